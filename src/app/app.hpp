@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace velmar {
+
+struct AppOptions {
+    int level = 0;  // 0: start at the menu
+    std::string sceneFile;
+    bool headless = false;
+    int64_t steps = 0;
+    double seconds = 0.0;
+    std::string inputTrack;
+    std::string recordTrack;
+    uint64_t seed = 1;
+    std::string screenshot;
+    std::string dataDir;
+    double fixedStep = 0.02;
+    std::string reportFile;
+    double virtualFrameRate = 60.0;
+};
+
+// Returns the process exit code.
+int RunApp(const AppOptions& options);
+
+}  // namespace velmar
