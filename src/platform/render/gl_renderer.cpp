@@ -1,0 +1,899 @@
+#include "platform/render/gl_renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/log.hpp"
+#include "platform/render/camera_math.hpp"
+#include "platform/render/font.hpp"
+
+namespace velmar {
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aStretchSign;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec3 vLocalPos;
+out vec3 vLocalNormal;
+out vec3 vScale;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec3 p = aPos + vec3(0.0, aStretchSign * iParams.x, 0.0);
+    vec4 wp = m * vec4(p, 1.0);
+    mat3 m3 = mat3(m);
+    vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+    // For rotation x scale the normal matrix is m3 * diag(1 / scale^2).
+    vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
+    vWorldPos = wp.xyz;
+    vLocalPos = aPos;
+    vLocalNormal = aNormal;
+    vScale = sqrt(s2);
+    vColor = iColor;
+    vParams = iParams;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec3 vLocalPos;
+in vec3 vLocalNormal;
+in vec3 vScale;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uSideTex;
+uniform sampler2D uTopTex;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uPointCount;
+uniform vec3 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform float uPointRange[8];
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 an = abs(n);
+    float tiling = vParams.y;
+    vec2 uv;
+    if (an.y >= an.x && an.y >= an.z) uv = vWorldPos.xz;
+    else if (an.x >= an.z) uv = vWorldPos.zy;
+    else uv = vWorldPos.xy;
+    vec4 tex = n.y > 0.7 ? texture(uTopTex, uv * tiling) : texture(uSideTex, uv * tiling);
+    vec3 albedo = vColor.rgb * tex.rgb;
+
+    // Soft wrapped sun and a sky/ground ambient keep the shapes readable from a side view.
+    float sun = clamp((dot(n, -uSunDir) + 0.25) / 1.25, 0.0, 1.0);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * sun;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i] - vWorldPos;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / max(uPointRange[i], 1e-3), 0.0, 1.0);
+        light += uPointColor[i] * fall * fall * clamp(dot(n, d / max(dist, 1e-4)) * 0.75 + 0.25, 0.0, 1.0);
+    }
+    vec3 color = mix(albedo * light, vColor.rgb, vParams.z);
+
+    if (vParams.w > 0.5) {
+        // Darken box edges: distance to the nearest edge of this face, in world units.
+        vec3 edge = (0.5 - abs(vLocalPos)) * vScale;
+        vec3 aln = abs(vLocalNormal);
+        float d = aln.x > 0.5 ? min(edge.y, edge.z) : (aln.y > 0.5 ? min(edge.x, edge.z) : min(edge.x, edge.y));
+        color *= mix(0.62, 1.0, smoothstep(0.02, 0.09, d));
+    }
+    float fog = clamp((distance(vWorldPos, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a * tex.a);
+}
+)";
+
+const char* kUnlitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorldPos;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorldPos = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kUnlitFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorldPos;
+uniform sampler2D uTex;
+uniform float uAlphaCut;
+uniform float uFogAmount;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (c.a < uAlphaCut) discard;
+    float fog = uFogAmount * clamp((distance(vWorldPos, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out float vHeight;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0);
+}
+)";
+
+struct Instance {
+    float m[16];
+    float color[4];
+    float params[4];  // capsule stretch, tiling, emission, edge lines
+};
+static_assert(sizeof(Instance) == 24 * sizeof(float));
+
+struct UnlitVertex {
+    float x, y, z;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+static_assert(sizeof(UnlitVertex) == 24);
+
+GLuint CompileShader(GLenum type, const char* source, const char* name) {
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+        Log::Error(std::string("GL shader '") + name + "' does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint LinkProgram(const char* vs, const char* fs, const char* name) {
+    const GLuint v = CompileShader(GL_VERTEX_SHADER, vs, name);
+    const GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, name);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+        Log::Error(std::string("GL program '") + name + "' does not link: " + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+
+float Determinant3(const Mat4& m) {
+    return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+           m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+           m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+}
+
+Vec3 Column(const Mat4& m, int c) { return {m.At(0, c), m.At(1, c), m.At(2, c)}; }
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct GpuTexture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        TextureFilter filter = TextureFilter::Linear;
+    };
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj, sideTex, topTex, cameraPos, sunDir, sunColor, ambientSky, ambientGround, fogColor,
+            fogRange, pointCount, pointPos, pointColor, pointRange;
+    } mesh;
+    struct UnlitProgram {
+        GLuint id = 0;
+        GLint viewProj, tex, alphaCut, fogAmount, cameraPos, fogColor, fogRange;
+    } unlit;
+    struct SkyProgram {
+        GLuint id = 0;
+        GLint top, horizon;
+    } sky;
+
+    std::unordered_map<MeshId, GpuMesh> meshes;
+    std::unordered_map<TextureId, GpuTexture> textures;
+    MeshId nextMesh = kFirstCustomMesh;
+    TextureId nextTexture = 1;
+    GLuint instanceVbo = 0;
+    GLuint unlitVao = 0, unlitVbo = 0;
+    GLuint skyVao = 0;
+    GLuint whiteTex = 0;
+    TextureId dotTexture = 0;
+    TextureId fontTexture = 0;
+    bool fontTried = false;
+
+    // Scratch, reused every frame.
+    struct MeshItem {
+        uint64_t key;
+        float depth;
+        uint32_t index;
+    };
+    std::vector<MeshItem> meshItems;
+    std::vector<Instance> instances;
+    std::vector<UnlitVertex> verts;
+    std::vector<uint32_t> order;
+    std::vector<Font::PlacedGlyph> glyphs;
+
+    GlRenderer* owner = nullptr;
+    RenderStats stats;
+    Mat4 viewProj;
+    Vec3 cameraPos, cameraRight, cameraUp, cameraForward;
+
+    GLuint TextureOr(TextureId id, GLuint fallback) const {
+        auto it = textures.find(id);
+        return it == textures.end() ? fallback : it->second.id;
+    }
+    void UploadMesh(MeshId id, const MeshData& data);
+    void DrawMeshes(const DrawList& list, bool transparent);
+    void FlushUnlit(GLuint texture, GLenum mode = GL_TRIANGLES);
+    void DrawSprites(const DrawList& list);
+    void DrawTexts(const DrawList& list);
+    void DrawLines(const DrawList& list);
+    void DrawParticles(const DrawList& list);
+    void DrawUi(const DrawList& list, int width, int height);
+    void UseUnlit(const Mat4& vp, float alphaCut, float fogAmount, const DrawList& list);
+    void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, UvRect uv, Color color);
+    GLuint FontTexture(GlRenderer& owner);
+};
+
+GlRenderer::GlRenderer() : m_Impl(std::make_unique<Impl>()) {}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create() {
+    if (epoxy_gl_version() < 33) {
+        Log::Error("OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                   std::to_string(epoxy_gl_version() % 10));
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    Impl& d = *r->m_Impl;
+    d.mesh.id = LinkProgram(kMeshVertex, kMeshFragment, "mesh");
+    d.unlit.id = LinkProgram(kUnlitVertex, kUnlitFragment, "unlit");
+    d.sky.id = LinkProgram(kSkyVertex, kSkyFragment, "sky");
+    if (!d.mesh.id || !d.unlit.id || !d.sky.id) return nullptr;
+
+    const GLuint mp = d.mesh.id;
+    d.mesh.viewProj = glGetUniformLocation(mp, "uViewProj");
+    d.mesh.sideTex = glGetUniformLocation(mp, "uSideTex");
+    d.mesh.topTex = glGetUniformLocation(mp, "uTopTex");
+    d.mesh.cameraPos = glGetUniformLocation(mp, "uCameraPos");
+    d.mesh.sunDir = glGetUniformLocation(mp, "uSunDir");
+    d.mesh.sunColor = glGetUniformLocation(mp, "uSunColor");
+    d.mesh.ambientSky = glGetUniformLocation(mp, "uAmbientSky");
+    d.mesh.ambientGround = glGetUniformLocation(mp, "uAmbientGround");
+    d.mesh.fogColor = glGetUniformLocation(mp, "uFogColor");
+    d.mesh.fogRange = glGetUniformLocation(mp, "uFogRange");
+    d.mesh.pointCount = glGetUniformLocation(mp, "uPointCount");
+    d.mesh.pointPos = glGetUniformLocation(mp, "uPointPos");
+    d.mesh.pointColor = glGetUniformLocation(mp, "uPointColor");
+    d.mesh.pointRange = glGetUniformLocation(mp, "uPointRange");
+    const GLuint up = d.unlit.id;
+    d.unlit.viewProj = glGetUniformLocation(up, "uViewProj");
+    d.unlit.tex = glGetUniformLocation(up, "uTex");
+    d.unlit.alphaCut = glGetUniformLocation(up, "uAlphaCut");
+    d.unlit.fogAmount = glGetUniformLocation(up, "uFogAmount");
+    d.unlit.cameraPos = glGetUniformLocation(up, "uCameraPos");
+    d.unlit.fogColor = glGetUniformLocation(up, "uFogColor");
+    d.unlit.fogRange = glGetUniformLocation(up, "uFogRange");
+    d.sky.top = glGetUniformLocation(d.sky.id, "uTop");
+    d.sky.horizon = glGetUniformLocation(d.sky.id, "uHorizon");
+
+    glGenBuffers(1, &d.instanceVbo);
+    glGenVertexArrays(1, &d.skyVao);
+
+    glGenVertexArrays(1, &d.unlitVao);
+    glGenBuffers(1, &d.unlitVbo);
+    glBindVertexArray(d.unlitVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.unlitVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UnlitVertex), reinterpret_cast<void*>(20));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &d.whiteTex);
+    glBindTexture(GL_TEXTURE_2D, d.whiteTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    for (MeshId id : {kBoxMesh, kWedgeMesh, kSphereMesh, kCapsuleMesh}) d.UploadMesh(id, MakeBuiltinMesh(id));
+
+    // A soft round dot for untextured particles.
+    Image dot(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (x + 0.5f) / 32.0f - 1.0f, dy = (y + 0.5f) / 32.0f - 1.0f;
+            const float a = Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            dot.Set(x, y, {255, 255, 255, Byte(a * a * (3.0f - 2.0f * a))});
+        }
+    }
+    d.dotTexture = r->CreateTexture(dot, TextureFilter::Linear);
+
+    if (glGetError() != GL_NO_ERROR) Log::Error("GL reported an error while setting up the renderer");
+    return r;
+}
+
+GlRenderer::~GlRenderer() {
+    Impl& d = *m_Impl;
+    for (auto& [id, m] : d.meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : d.textures) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &d.whiteTex);
+    glDeleteBuffers(1, &d.instanceVbo);
+    glDeleteBuffers(1, &d.unlitVbo);
+    glDeleteVertexArrays(1, &d.unlitVao);
+    glDeleteVertexArrays(1, &d.skyVao);
+    glDeleteProgram(d.mesh.id);
+    glDeleteProgram(d.unlit.id);
+    glDeleteProgram(d.sky.id);
+}
+
+std::string GlRenderer::DeviceName() const {
+    const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return s ? s : "";
+}
+
+TextureId GlRenderer::CreateTexture(const Image& image, TextureFilter filter) {
+    if (image.Empty()) return kNoTexture;
+    Impl::GpuTexture t;
+    t.filter = filter;
+    glGenTextures(1, &t.id);
+    const TextureId id = m_Impl->nextTexture++;
+    m_Impl->textures[id] = t;
+    UpdateTexture(id, image);
+    return id;
+}
+
+void GlRenderer::UpdateTexture(TextureId id, const Image& image) {
+    auto it = m_Impl->textures.find(id);
+    if (it == m_Impl->textures.end() || image.Empty()) return;
+    Impl::GpuTexture& t = it->second;
+    t.width = image.Width();
+    t.height = image.Height();
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Data());
+    const bool linear = t.filter == TextureFilter::Linear;
+    if (linear) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void GlRenderer::DestroyTexture(TextureId id) {
+    auto it = m_Impl->textures.find(id);
+    if (it == m_Impl->textures.end()) return;
+    glDeleteTextures(1, &it->second.id);
+    m_Impl->textures.erase(it);
+}
+
+void GlRenderer::Impl::UploadMesh(MeshId id, const MeshData& data) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, stretchSign)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (int i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribDivisor(3 + i, 1);
+    }
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    meshes[id] = m;
+}
+
+MeshId GlRenderer::CreateMesh(const MeshData& mesh) {
+    if (mesh.vertices.empty() || mesh.indices.empty()) return 0;
+    const MeshId id = m_Impl->nextMesh++;
+    m_Impl->UploadMesh(id, mesh);
+    return id;
+}
+
+void GlRenderer::DestroyMesh(MeshId id) {
+    if (id < kFirstCustomMesh) return;
+    auto it = m_Impl->meshes.find(id);
+    if (it == m_Impl->meshes.end()) return;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    m_Impl->meshes.erase(it);
+}
+
+void GlRenderer::SetViewport(int width, int height) {
+    m_Width = std::max(width, 1);
+    m_Height = std::max(height, 1);
+}
+
+void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
+    meshItems.clear();
+    for (uint32_t i = 0; i < list.meshes.size(); ++i) {
+        const MeshDraw& m = list.meshes[i];
+        if ((m.material.color.a < 0.999f) != transparent) continue;
+        if (!meshes.count(m.mesh)) continue;
+        // A mirrored transform turns the winding around: such instances get their own batch.
+        const bool mirrored = Determinant3(m.transform) < 0.0f;
+        const uint64_t key = (static_cast<uint64_t>(m.mesh) << 40) |
+                             (static_cast<uint64_t>(m.material.texture & 0xFFFFF) << 20) |
+                             (static_cast<uint64_t>(m.material.topTexture & 0x7FFFF) << 1) | (mirrored ? 1 : 0);
+        float depth = 0.0f;
+        if (transparent) depth = Dot(Column(m.transform, 3) - cameraPos, cameraForward);
+        meshItems.push_back({key, depth, i});
+    }
+    if (meshItems.empty()) return;
+    if (transparent) {
+        std::sort(meshItems.begin(), meshItems.end(),
+                  [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+    } else {
+        std::sort(meshItems.begin(), meshItems.end(), [](const MeshItem& a, const MeshItem& b) {
+            return a.key != b.key ? a.key < b.key : a.index < b.index;
+        });
+    }
+    instances.resize(meshItems.size());
+    for (size_t k = 0; k < meshItems.size(); ++k) {
+        const MeshDraw& m = list.meshes[meshItems[k].index];
+        Instance& inst = instances[k];
+        std::memcpy(inst.m, m.transform.m, sizeof(inst.m));
+        inst.color[0] = m.material.color.r;
+        inst.color[1] = m.material.color.g;
+        inst.color[2] = m.material.color.b;
+        inst.color[3] = m.material.color.a;
+        inst.params[0] = m.capsuleStretch;
+        inst.params[1] = m.material.tiling;
+        inst.params[2] = m.material.emission;
+        inst.params[3] = (m.material.edgeLines && m.mesh == kBoxMesh) ? 1.0f : 0.0f;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                    instances.data());
+
+    glUseProgram(mesh.id);
+    size_t start = 0;
+    while (start < meshItems.size()) {
+        size_t end = start + 1;
+        while (end < meshItems.size() && meshItems[end].key == meshItems[start].key) ++end;
+        const MeshDraw& first = list.meshes[meshItems[start].index];
+        const GpuMesh& gm = meshes[first.mesh];
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = start * sizeof(Instance);
+        for (int i = 0; i < 4; ++i) {
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+        }
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, params)));
+        const GLuint side = TextureOr(first.material.texture, whiteTex);
+        const GLuint top = first.material.topTexture ? TextureOr(first.material.topTexture, side) : side;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, side);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, top);
+        glActiveTexture(GL_TEXTURE0);
+        // Our view flips handedness, so counter-clockwise meshes appear clockwise on screen.
+        glFrontFace((meshItems[start].key & 1) ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - start));
+        ++stats.drawCalls;
+        start = end;
+    }
+    stats.meshInstances += static_cast<int>(meshItems.size());
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::UseUnlit(const Mat4& vp, float alphaCut, float fogAmount, const DrawList& list) {
+    glUseProgram(unlit.id);
+    glUniformMatrix4fv(unlit.viewProj, 1, GL_FALSE, vp.m);
+    glUniform1i(unlit.tex, 0);
+    glUniform1f(unlit.alphaCut, alphaCut);
+    glUniform1f(unlit.fogAmount, fogAmount);
+    glUniform3f(unlit.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+    const Environment& e = list.environment;
+    glUniform3f(unlit.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+    glUniform2f(unlit.fogRange, e.fogStart, e.fogEnd);
+}
+
+void GlRenderer::Impl::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, UvRect uv, Color color) {
+    const uint8_t r = Byte(color.r), g = Byte(color.g), bl = Byte(color.b), al = Byte(color.a);
+    // a: bottom-left, b: bottom-right, c: top-right, d: top-left; uv v0 is the top row of the picture.
+    const UnlitVertex va{a.x, a.y, a.z, uv.u0, uv.v1, r, g, bl, al};
+    const UnlitVertex vb{b.x, b.y, b.z, uv.u1, uv.v1, r, g, bl, al};
+    const UnlitVertex vc{c.x, c.y, c.z, uv.u1, uv.v0, r, g, bl, al};
+    const UnlitVertex vd{d.x, d.y, d.z, uv.u0, uv.v0, r, g, bl, al};
+    verts.insert(verts.end(), {va, vb, vc, va, vc, vd});
+}
+
+void GlRenderer::Impl::FlushUnlit(GLuint texture, GLenum mode) {
+    if (verts.empty()) return;
+    glBindVertexArray(unlitVao);
+    glBindBuffer(GL_ARRAY_BUFFER, unlitVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UnlitVertex)), verts.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
+    ++stats.drawCalls;
+    verts.clear();
+}
+
+void GlRenderer::Impl::DrawSprites(const DrawList& list) {
+    if (list.sprites.empty()) return;
+    order.resize(list.sprites.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Back to front within each sort order, so translucent edges blend over what is behind them.
+    std::vector<float> depth(order.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        depth[i] = Dot(Column(list.sprites[i].transform, 3) - cameraPos, cameraForward);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const SpriteDraw& sa = list.sprites[a];
+        const SpriteDraw& sb = list.sprites[b];
+        if (sa.sortOrder != sb.sortOrder) return sa.sortOrder < sb.sortOrder;
+        return depth[a] > depth[b];
+    });
+    UseUnlit(viewProj, 0.1f, 1.0f, list);
+    GLuint current = 0;
+    for (uint32_t i : order) {
+        const SpriteDraw& s = list.sprites[i];
+        const GLuint tex = TextureOr(s.texture, whiteTex);
+        if (tex != current) {
+            FlushUnlit(current);
+            current = tex;
+        }
+        const float x0 = -s.pivot.x * s.size.x, x1 = (1.0f - s.pivot.x) * s.size.x;
+        const float y0 = -s.pivot.y * s.size.y, y1 = (1.0f - s.pivot.y) * s.size.y;
+        UvRect uv = s.uv;
+        if (s.flipX) std::swap(uv.u0, uv.u1);
+        Vec3 a, b, c, d;
+        if (s.billboard) {
+            const Vec3 o = Column(s.transform, 3);
+            const float sx = Column(s.transform, 0).Length(), sy = Column(s.transform, 1).Length();
+            const Vec3 r = cameraRight * sx, u = cameraUp * sy;
+            a = o + r * x0 + u * y0;
+            b = o + r * x1 + u * y0;
+            c = o + r * x1 + u * y1;
+            d = o + r * x0 + u * y1;
+        } else {
+            a = s.transform.TransformPoint({x0, y0, 0});
+            b = s.transform.TransformPoint({x1, y0, 0});
+            c = s.transform.TransformPoint({x1, y1, 0});
+            d = s.transform.TransformPoint({x0, y1, 0});
+        }
+        Quad(a, b, c, d, uv, s.tint);
+        ++stats.sprites;
+    }
+    FlushUnlit(current);
+}
+
+GLuint GlRenderer::Impl::FontTexture(GlRenderer& owner) {
+    if (!fontTried) {
+        fontTried = true;
+        const Font& f = Font::Default();
+        if (f.IsValid()) fontTexture = owner.CreateTexture(f.Atlas(), TextureFilter::Linear);
+    }
+    return TextureOr(fontTexture, 0);
+}
+
+void GlRenderer::Impl::DrawTexts(const DrawList& list) {
+    const Font& font = Font::Default();
+    for (const TextDraw& t : list.texts) {
+        font.Layout(t.text, t.size, t.align, glyphs);
+        if (glyphs.empty()) continue;
+        const Vec2 extent = font.Measure(t.text, t.size);
+        const float offsetX = t.align == TextAlign::Left ? 0.0f : (t.align == TextAlign::Center ? -extent.x * 0.5f : -extent.x);
+        const float offsetY = extent.y * 0.5f;
+        const Vec3 o = Column(t.transform, 3);
+        const Vec3 r = t.billboard ? cameraRight * Column(t.transform, 0).Length() : Column(t.transform, 0);
+        const Vec3 u = t.billboard ? cameraUp * Column(t.transform, 1).Length() : Column(t.transform, 1);
+        for (const Font::PlacedGlyph& g : glyphs) {
+            const float gx0 = g.x0 + offsetX, gx1 = g.x1 + offsetX;
+            const float gy0 = offsetY - g.y1, gy1 = offsetY - g.y0;  // layout y grows down
+            Quad(o + r * gx0 + u * gy0, o + r * gx1 + u * gy0, o + r * gx1 + u * gy1, o + r * gx0 + u * gy1, g.uv,
+                 t.color);
+            ++stats.textGlyphs;
+        }
+    }
+}
+
+void GlRenderer::Impl::DrawLines(const DrawList& list) {
+    for (const LineDraw& l : list.lines) {
+        const Vec3* p = &list.linePoints[l.firstPoint];
+        const uint32_t n = l.pointCount;
+        const float half = l.width * 0.5f;
+        // A ribbon facing the camera, with joins shared between segments.
+        Vec3 prevL, prevR;
+        for (uint32_t i = 0; i < n; ++i) {
+            const Vec3 dir = (p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0]).Normalized();
+            Vec3 side = Cross(dir, p[i] - cameraPos).Normalized();
+            if (side.SqrLength() == 0.0f) side = cameraUp;
+            const Vec3 left = p[i] + side * half, right = p[i] - side * half;
+            if (i > 0) {
+                Quad(prevR, right, left, prevL, {}, l.color);
+                ++stats.lineSegments;
+            }
+            prevL = left;
+            prevR = right;
+        }
+    }
+}
+
+void GlRenderer::Impl::DrawParticles(const DrawList& list) {
+    for (const ParticleBatch& b : list.particleBatches) {
+        glBlendFunc(GL_SRC_ALPHA, b.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        const GLuint tex = TextureOr(b.texture ? b.texture : dotTexture, whiteTex);
+        for (uint32_t k = 0; k < b.count; ++k) {
+            const ParticleDraw& pd = list.particles[b.first + k];
+            const float h = pd.size * 0.5f;
+            const float ang = pd.rotation * kDegToRad;
+            const Vec3 r = (cameraRight * std::cos(ang) + cameraUp * std::sin(ang)) * h;
+            const Vec3 u = (cameraUp * std::cos(ang) - cameraRight * std::sin(ang)) * h;
+            const Vec3 o = pd.position;
+            Quad(o - r - u, o + r - u, o + r + u, o - r + u, {}, pd.color);
+            ++stats.particles;
+        }
+        FlushUnlit(tex);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::Impl::DrawUi(const DrawList& list, int width, int height) {
+    if (list.ui.empty()) return;
+    const Font& font = Font::Default();
+    UseUnlit(PixelProjection(width, height), 0.0f, 0.0f, list);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    GLuint current = 0;
+    bool clip = false;
+    ScreenRect clipRect;
+    const auto applyClip = [&](bool on, ScreenRect rect) {
+        if (on) {
+            glEnable(GL_SCISSOR_TEST);
+            const int x0 = static_cast<int>(std::floor(rect.x));
+            const int y1 = static_cast<int>(std::ceil(rect.y + rect.height));
+            const int w = std::max(0, static_cast<int>(std::ceil(rect.x + rect.width)) - x0);
+            const int h = std::max(0, y1 - static_cast<int>(std::floor(rect.y)));
+            glScissor(x0, height - y1, w, h);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    };
+    for (const UiDraw& d : list.ui) {
+        const GLuint tex = d.kind == UiDraw::Kind::Text ? FontTexture(*owner) : TextureOr(d.texture, whiteTex);
+        if (d.kind == UiDraw::Kind::Text && tex == 0) continue;
+        if (tex != current || d.clip != clip || (d.clip && !(d.clipRect == clipRect))) {
+            FlushUnlit(current);
+            current = tex;
+            if (d.clip != clip || (d.clip && !(d.clipRect == clipRect))) {
+                clip = d.clip;
+                clipRect = d.clipRect;
+                applyClip(clip, clipRect);
+            }
+        }
+        if (d.kind == UiDraw::Kind::Rect) {
+            const ScreenRect& r = d.rect;
+            // Pixel space has y down: the quad's "bottom" corners are at y + height.
+            Quad({r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y, 0},
+                 d.uv, d.color);
+        } else {
+            font.Layout(d.text, d.fontSize, TextAlign::Left, glyphs);
+            for (const Font::PlacedGlyph& g : glyphs) {
+                const float x0 = d.rect.x + g.x0, x1 = d.rect.x + g.x1;
+                const float y0 = d.rect.y + g.y0, y1 = d.rect.y + g.y1;
+                Quad({x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}, g.uv, d.color);
+                ++stats.textGlyphs;
+            }
+        }
+        ++stats.uiQuads;
+    }
+    FlushUnlit(current);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+RenderStats GlRenderer::Render(const DrawList& list) {
+    Impl& d = *m_Impl;
+    d.owner = this;
+    d.stats = {};
+    d.viewProj = ViewProjection(list.camera, m_Width, m_Height);
+    const Quat camRot = list.camera.rotation.Normalized();
+    d.cameraPos = list.camera.position;
+    d.cameraRight = camRot * Vec3{1, 0, 0};
+    d.cameraUp = camRot * Vec3{0, 1, 0};
+    d.cameraForward = camRot * Vec3{0, 0, 1};
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_Width, m_Height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(list.environment.skyHorizon.r, list.environment.skyHorizon.g, list.environment.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Sky gradient behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(d.sky.id);
+    glUniform3f(d.sky.top, list.environment.skyTop.r, list.environment.skyTop.g, list.environment.skyTop.b);
+    glUniform3f(d.sky.horizon, list.environment.skyHorizon.r, list.environment.skyHorizon.g,
+                list.environment.skyHorizon.b);
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++d.stats.drawCalls;
+
+    // Lit meshes.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(d.mesh.id);
+    glUniformMatrix4fv(d.mesh.viewProj, 1, GL_FALSE, d.viewProj.m);
+    glUniform1i(d.mesh.sideTex, 0);
+    glUniform1i(d.mesh.topTex, 1);
+    glUniform3f(d.mesh.cameraPos, d.cameraPos.x, d.cameraPos.y, d.cameraPos.z);
+    const Vec3 sunDir = list.sun.direction.Normalized();
+    glUniform3f(d.mesh.sunDir, sunDir.x, sunDir.y, sunDir.z);
+    const float si = list.sun.intensity;
+    glUniform3f(d.mesh.sunColor, list.sun.color.r * si, list.sun.color.g * si, list.sun.color.b * si);
+    const Environment& e = list.environment;
+    glUniform3f(d.mesh.ambientSky, e.ambientSky.r, e.ambientSky.g, e.ambientSky.b);
+    glUniform3f(d.mesh.ambientGround, e.ambientGround.r, e.ambientGround.g, e.ambientGround.b);
+    glUniform3f(d.mesh.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+    glUniform2f(d.mesh.fogRange, e.fogStart, e.fogEnd);
+    // The lights nearest the camera win when there are more than the shader takes.
+    std::vector<PointLight> lights(list.pointLights.begin(), list.pointLights.end());
+    if (lights.size() > kMaxPointLights) {
+        std::partial_sort(lights.begin(), lights.begin() + kMaxPointLights, lights.end(),
+                          [&](const PointLight& a, const PointLight& b) {
+                              return (a.position - d.cameraPos).SqrLength() < (b.position - d.cameraPos).SqrLength();
+                          });
+        lights.resize(kMaxPointLights);
+    }
+    float pos[kMaxPointLights * 3] = {}, col[kMaxPointLights * 3] = {}, range[kMaxPointLights] = {};
+    for (size_t i = 0; i < lights.size(); ++i) {
+        pos[i * 3] = lights[i].position.x;
+        pos[i * 3 + 1] = lights[i].position.y;
+        pos[i * 3 + 2] = lights[i].position.z;
+        col[i * 3] = lights[i].color.r * lights[i].intensity;
+        col[i * 3 + 1] = lights[i].color.g * lights[i].intensity;
+        col[i * 3 + 2] = lights[i].color.b * lights[i].intensity;
+        range[i] = lights[i].range;
+    }
+    glUniform1i(d.mesh.pointCount, static_cast<GLint>(lights.size()));
+    glUniform3fv(d.mesh.pointPos, kMaxPointLights, pos);
+    glUniform3fv(d.mesh.pointColor, kMaxPointLights, col);
+    glUniform1fv(d.mesh.pointRange, kMaxPointLights, range);
+    d.DrawMeshes(list, false);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    d.DrawSprites(list);
+
+    glDepthMask(GL_FALSE);
+    glUseProgram(d.mesh.id);
+    glEnable(GL_CULL_FACE);
+    d.DrawMeshes(list, true);
+    glDisable(GL_CULL_FACE);
+
+    d.UseUnlit(d.viewProj, 0.0f, 1.0f, list);
+    d.DrawLines(list);
+    d.FlushUnlit(d.whiteTex);
+    const GLuint fontTex = d.FontTexture(*this);
+    if (fontTex) {
+        d.DrawTexts(list);
+        d.FlushUnlit(fontTex);
+    }
+    d.DrawParticles(list);
+    glDepthMask(GL_TRUE);
+
+    d.DrawUi(list, m_Width, m_Height);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    return d.stats;
+}
+
+Image GlRenderer::ReadPixels() {
+    Image image(m_Width, m_Height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, image.Data());
+    image.FlipVertically();
+    // The frame is opaque whatever blending left in the alpha channel.
+    uint8_t* p = image.Data();
+    for (size_t i = 3; i < static_cast<size_t>(m_Width) * m_Height * 4; i += 4) p[i] = 255;
+    return image;
+}
+
+}  // namespace velmar

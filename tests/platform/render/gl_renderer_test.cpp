@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/render/camera_math.hpp"
+#include "platform/render/offscreen_fixture.hpp"
+
+namespace velmar {
+namespace {
+
+Material Solid(Color c) {
+    Material m;
+    m.color = c;
+    m.edgeLines = false;
+    return m;
+}
+
+bool Reddish(Rgba8 p) { return p.r > 120 && p.r > p.g + 50 && p.r > p.b + 50; }
+
+using GlRendererTest = OffscreenTest;
+
+TEST_F(GlRendererTest, DrawsLitBoxesAndASpriteWhereTheyProject) {
+    ASSERT_EQ(renderer().Width(), 1280);
+    ASSERT_EQ(renderer().Height(), 720);
+    DrawList list;
+    list.camera.position = {0, 2, -12};
+    list.AddBox({0, -0.5f, 0}, Quat::Identity(), {30, 1, 4}, Solid({0.3f, 0.7f, 0.3f, 1}));
+    list.AddBox({-4, 1, 0}, Quat::AngleAxis(30, {0, 1, 0}), {2, 2, 2}, Solid({0.9f, 0.15f, 0.1f, 1}));
+
+    Image solid(8, 8, {30, 60, 230, 255});
+    const TextureId tex = renderer().CreateTexture(solid, TextureFilter::Nearest);
+    SpriteDraw sprite;
+    sprite.transform = Mat4::TRS({4, 1, 0}, Quat::Identity(), {1, 1, 1});
+    sprite.size = {2, 2};
+    sprite.pivot = {0.5f, 0.5f};
+    sprite.texture = tex;
+    list.AddSprite(sprite);
+
+    const RenderStats stats = renderer().Render(list);
+    EXPECT_EQ(stats.meshInstances, 2);
+    EXPECT_EQ(stats.sprites, 1);
+    const Image img = renderer().ReadPixels();
+    img.WritePng(::testing::TempDir() + "gl_renderer_basic.png");
+
+    const ScreenPoint boxCenter = WorldToScreen(list.camera, 1280, 720, {-4, 1, -1.0f});
+    ASSERT_TRUE(boxCenter.visible);
+    EXPECT_TRUE(Reddish(img.Get(static_cast<int>(boxCenter.x), static_cast<int>(boxCenter.y))));
+
+    const ScreenPoint spriteCenter = WorldToScreen(list.camera, 1280, 720, {4, 1, 0});
+    const Rgba8 s = img.Get(static_cast<int>(spriteCenter.x), static_cast<int>(spriteCenter.y));
+    EXPECT_EQ(s, (Rgba8{30, 60, 230, 255}));
+    // Just outside the sprite's projected edge there is no sprite colour.
+    const ScreenPoint outside = WorldToScreen(list.camera, 1280, 720, {5.2f, 1, 0});
+    EXPECT_NE(img.Get(static_cast<int>(outside.x), static_cast<int>(outside.y)), (Rgba8{30, 60, 230, 255}));
+
+    const ScreenPoint ground = WorldToScreen(list.camera, 1280, 720, {0, 0, -2});
+    const Rgba8 g = img.Get(static_cast<int>(ground.x), static_cast<int>(ground.y) + 2);
+    EXPECT_GT(g.g, g.r + 30) << "ground should be green";
+    // The sky at the top of the picture is the environment's gradient, not the ground.
+    const Rgba8 sky = img.Get(640, 5);
+    EXPECT_GT(sky.b, sky.r);
+}
+
+TEST_F(GlRendererTest, MirroredAndRotatedMeshesKeepTheirOutsideFaces) {
+    // A box seen with a negative scale must not be culled inside-out: its front face stays drawn.
+    for (float sx : {1.0f, -1.0f}) {
+        DrawList list;
+        list.camera.position = {0, 0, -6};
+        MeshDraw d;
+        d.mesh = kWedgeMesh;
+        d.transform = Mat4::TRS({0, 0, 0}, Quat::Identity(), {2 * sx, 2, 2});
+        d.material = Solid({0.9f, 0.1f, 0.1f, 1});
+        list.AddMesh(d);
+        renderer().Render(list);
+        const Image img = renderer().ReadPixels();
+        // The wedge's triangle side faces the camera; its filled half is the one under the slope.
+        const ScreenPoint inside = WorldToScreen(list.camera, 1280, 720, {0.5f * sx, -0.5f, -1});
+        EXPECT_TRUE(Reddish(img.Get(static_cast<int>(inside.x), static_cast<int>(inside.y)))) << sx;
+        const ScreenPoint above = WorldToScreen(list.camera, 1280, 720, {-0.5f * sx, 0.5f, -1});
+        EXPECT_FALSE(Reddish(img.Get(static_cast<int>(above.x), static_cast<int>(above.y)))) << sx;
+    }
+}
+
+TEST_F(GlRendererTest, UiClipsToItsRectangleAndTextDrawsGlyphs) {
+    DrawList list;
+    list.PushUiClip({100, 100, 50, 50});
+    list.AddUiRect({0, 0, 400, 400}, {1, 0, 0, 1});
+    list.PopUiClip();
+    list.AddUiText("Velmar", 400, 300, 64, {0, 0, 0, 1});
+    const RenderStats stats = renderer().Render(list);
+    EXPECT_GT(stats.textGlyphs, 0);
+    const Image img = renderer().ReadPixels();
+    img.WritePng(::testing::TempDir() + "gl_renderer_ui.png");
+    EXPECT_TRUE(Reddish(img.Get(120, 120)));
+    EXPECT_FALSE(Reddish(img.Get(90, 120)));
+    EXPECT_FALSE(Reddish(img.Get(160, 120)));
+    int dark = 0;
+    for (int y = 300; y < 364; ++y)
+        for (int x = 400; x < 600; ++x) dark += img.Get(x, y).r < 60 ? 1 : 0;
+    EXPECT_GT(dark, 300) << "the text's glyphs should cover part of its box";
+}
+
+}  // namespace
+}  // namespace velmar
