@@ -12,9 +12,18 @@ Mat4 ViewMatrix(const Camera& camera) {
     const Vec3 t = inv * (-camera.position);
     Mat4 r;
     // Rows: camera right, up, and backward (negated forward), so that GL's -z is our forward.
-    r.At(0, 0) = ax.x; r.At(0, 1) = ay.x; r.At(0, 2) = az.x; r.At(0, 3) = t.x;
-    r.At(1, 0) = ax.y; r.At(1, 1) = ay.y; r.At(1, 2) = az.y; r.At(1, 3) = t.y;
-    r.At(2, 0) = -ax.z; r.At(2, 1) = -ay.z; r.At(2, 2) = -az.z; r.At(2, 3) = -t.z;
+    r.At(0, 0) = ax.x;
+    r.At(0, 1) = ay.x;
+    r.At(0, 2) = az.x;
+    r.At(0, 3) = t.x;
+    r.At(1, 0) = ax.y;
+    r.At(1, 1) = ay.y;
+    r.At(1, 2) = az.y;
+    r.At(1, 3) = t.y;
+    r.At(2, 0) = -ax.z;
+    r.At(2, 1) = -ay.z;
+    r.At(2, 2) = -az.z;
+    r.At(2, 3) = -t.z;
     return r;
 }
 

@@ -9,8 +9,8 @@ Mat4 ProjectionMatrix(const Camera& camera, float aspect);
 Mat4 ViewProjection(const Camera& camera, int width, int height);
 
 struct ScreenPoint {
-    float x = 0.0f;  // pixels from the left
-    float y = 0.0f;  // pixels from the top
+    float x = 0.0f;      // pixels from the left
+    float y = 0.0f;      // pixels from the top
     float depth = 0.0f;  // distance along the view axis; <= 0 is behind the camera
     bool visible = false;
 };

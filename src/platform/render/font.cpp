@@ -83,7 +83,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, float bakedPixelHeight
         Log::Error("Cannot open font file '" + path + "'");
         return nullptr;
     }
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
     if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
         Log::Error("Cannot parse font file '" + path + "'");
@@ -110,7 +111,10 @@ std::unique_ptr<Font> Font::Load(const std::string& path, float bakedPixelHeight
             Glyph g;
             g.codepoint = static_cast<uint32_t>(r.first + k);
             g.advance = pc.xadvance;
-            g.quad = {pc.xoff, pc.yoff, pc.xoff2, pc.yoff2,
+            g.quad = {pc.xoff,
+                      pc.yoff,
+                      pc.xoff2,
+                      pc.yoff2,
                       {pc.x0 / static_cast<float>(atlasW), pc.y0 / static_cast<float>(atlasH),
                        pc.x1 / static_cast<float>(atlasW), pc.y1 / static_cast<float>(atlasH)}};
             font->m_Glyphs.push_back(g);
@@ -166,7 +170,8 @@ Vec2 Font::Measure(std::string_view utf8, float lineHeight) const {
     return {widest, lines * lineHeight};
 }
 
-void Font::Layout(std::string_view utf8, float lineHeight, TextAlign align, std::vector<PlacedGlyph>& out) const {
+void Font::Layout(std::string_view utf8, float lineHeight, TextAlign align,
+                  std::vector<PlacedGlyph>& out) const {
     out.clear();
     if (!IsValid() || utf8.empty()) return;
     const float scale = lineHeight / m_LineHeight;
@@ -177,14 +182,16 @@ void Font::Layout(std::string_view utf8, float lineHeight, TextAlign align, std:
         const size_t end = std::min(utf8.find('\n', start), utf8.size());
         const std::string_view line = utf8.substr(start, end - start);
         const float width = LineWidth(line, scale);
-        float pen = align == TextAlign::Left ? 0.0f : (align == TextAlign::Center ? (widest - width) * 0.5f : widest - width);
+        float pen = align == TextAlign::Left
+                        ? 0.0f
+                        : (align == TextAlign::Center ? (widest - width) * 0.5f : widest - width);
         const float baseline = top + m_Ascent * scale;
         for (size_t i = 0; i < line.size();) {
             const Glyph* g = Find(NextCodepoint(line, i));
             if (!g) continue;
             if (g->quad.x1 > g->quad.x0) {
-                out.push_back({pen + g->quad.x0 * scale, baseline + g->quad.y0 * scale, pen + g->quad.x1 * scale,
-                               baseline + g->quad.y1 * scale, g->quad.uv});
+                out.push_back({pen + g->quad.x0 * scale, baseline + g->quad.y0 * scale,
+                               pen + g->quad.x1 * scale, baseline + g->quad.y1 * scale, g->quad.uv});
             }
             pen += g->advance * scale;
         }

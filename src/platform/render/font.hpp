@@ -41,7 +41,8 @@ public:
         UvRect uv;
     };
     // Lays out the text starting at the top-left (0, 0); aligned per line within the widest line.
-    void Layout(std::string_view utf8, float lineHeight, TextAlign align, std::vector<PlacedGlyph>& out) const;
+    void Layout(std::string_view utf8, float lineHeight, TextAlign align,
+                std::vector<PlacedGlyph>& out) const;
 
 private:
     struct Glyph {

@@ -304,8 +304,8 @@ GlRenderer::GlRenderer() : m_Impl(std::make_unique<Impl>()) {}
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
     if (epoxy_gl_version() < 33) {
-        Log::Error("OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                   std::to_string(epoxy_gl_version() % 10));
+        Log::Error("OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                   "." + std::to_string(epoxy_gl_version() % 10));
         return nullptr;
     }
     std::unique_ptr<GlRenderer> r(new GlRenderer());
@@ -501,7 +501,8 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
         const bool mirrored = Determinant3(m.transform) < 0.0f;
         const uint64_t key = (static_cast<uint64_t>(m.mesh) << 40) |
                              (static_cast<uint64_t>(m.material.texture & 0xFFFFF) << 20) |
-                             (static_cast<uint64_t>(m.material.topTexture & 0x7FFFF) << 1) | (mirrored ? 1 : 0);
+                             (static_cast<uint64_t>(m.material.topTexture & 0x7FFFF) << 1) |
+                             (mirrored ? 1 : 0);
         float depth = 0.0f;
         if (transparent) depth = Dot(Column(m.transform, 3) - cameraPos, cameraForward);
         meshItems.push_back({key, depth, i});
@@ -671,7 +672,8 @@ void GlRenderer::Impl::DrawTexts(const DrawList& list) {
         font.Layout(t.text, t.size, t.align, glyphs);
         if (glyphs.empty()) continue;
         const Vec2 extent = font.Measure(t.text, t.size);
-        const float offsetX = t.align == TextAlign::Left ? 0.0f : (t.align == TextAlign::Center ? -extent.x * 0.5f : -extent.x);
+        const float offsetX =
+            t.align == TextAlign::Left ? 0.0f : (t.align == TextAlign::Center ? -extent.x * 0.5f : -extent.x);
         const float offsetY = extent.y * 0.5f;
         const Vec3 o = Column(t.transform, 3);
         const Vec3 r = t.billboard ? cameraRight * Column(t.transform, 0).Length() : Column(t.transform, 0);
@@ -679,8 +681,8 @@ void GlRenderer::Impl::DrawTexts(const DrawList& list) {
         for (const Font::PlacedGlyph& g : glyphs) {
             const float gx0 = g.x0 + offsetX, gx1 = g.x1 + offsetX;
             const float gy0 = offsetY - g.y1, gy1 = offsetY - g.y0;  // layout y grows down
-            Quad(o + r * gx0 + u * gy0, o + r * gx1 + u * gy0, o + r * gx1 + u * gy1, o + r * gx0 + u * gy1, g.uv,
-                 t.color);
+            Quad(o + r * gx0 + u * gy0, o + r * gx1 + u * gy0, o + r * gx1 + u * gy1, o + r * gx0 + u * gy1,
+                 g.uv, t.color);
             ++stats.textGlyphs;
         }
     }
@@ -749,7 +751,8 @@ void GlRenderer::Impl::DrawUi(const DrawList& list, int width, int height) {
         }
     };
     for (const UiDraw& d : list.ui) {
-        const GLuint tex = d.kind == UiDraw::Kind::Text ? FontTexture(*owner) : TextureOr(d.texture, whiteTex);
+        const GLuint tex =
+            d.kind == UiDraw::Kind::Text ? FontTexture(*owner) : TextureOr(d.texture, whiteTex);
         if (d.kind == UiDraw::Kind::Text && tex == 0) continue;
         if (tex != current || d.clip != clip || (d.clip && !(d.clipRect == clipRect))) {
             FlushUnlit(current);
@@ -763,8 +766,8 @@ void GlRenderer::Impl::DrawUi(const DrawList& list, int width, int height) {
         if (d.kind == UiDraw::Kind::Rect) {
             const ScreenRect& r = d.rect;
             // Pixel space has y down: the quad's "bottom" corners are at y + height.
-            Quad({r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y, 0},
-                 d.uv, d.color);
+            Quad({r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0},
+                 {r.x, r.y, 0}, d.uv, d.color);
         } else {
             font.Layout(d.text, d.fontSize, TextAlign::Left, glyphs);
             for (const Font::PlacedGlyph& g : glyphs) {
@@ -797,7 +800,8 @@ RenderStats GlRenderer::Render(const DrawList& list) {
     glViewport(0, 0, m_Width, m_Height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(list.environment.skyHorizon.r, list.environment.skyHorizon.g, list.environment.skyHorizon.b, 1.0f);
+    glClearColor(list.environment.skyHorizon.r, list.environment.skyHorizon.g, list.environment.skyHorizon.b,
+                 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Sky gradient behind everything.
@@ -836,7 +840,8 @@ RenderStats GlRenderer::Render(const DrawList& list) {
     if (lights.size() > kMaxPointLights) {
         std::partial_sort(lights.begin(), lights.begin() + kMaxPointLights, lights.end(),
                           [&](const PointLight& a, const PointLight& b) {
-                              return (a.position - d.cameraPos).SqrLength() < (b.position - d.cameraPos).SqrLength();
+                              return (a.position - d.cameraPos).SqrLength() <
+                                     (b.position - d.cameraPos).SqrLength();
                           });
         lights.resize(kMaxPointLights);
     }

@@ -17,8 +17,7 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 2
 Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 Color ToColor(Rgba8 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
-Image::Image(int width, int height, Rgba8 fill)
-    : m_Width(std::max(width, 0)), m_Height(std::max(height, 0)) {
+Image::Image(int width, int height, Rgba8 fill) : m_Width(std::max(width, 0)), m_Height(std::max(height, 0)) {
     m_Pixels.resize(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4);
     for (size_t i = 0; i < m_Pixels.size(); i += 4) {
         m_Pixels[i] = fill.r;

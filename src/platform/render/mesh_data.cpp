@@ -109,11 +109,16 @@ MeshData MakeCapsuleMesh(int segments, int rings) { return MakeRoundMesh(segment
 
 MeshData MakeBuiltinMesh(MeshId id) {
     switch (id) {
-        case kBoxMesh: return MakeBoxMesh();
-        case kWedgeMesh: return MakeWedgeMesh();
-        case kSphereMesh: return MakeSphereMesh();
-        case kCapsuleMesh: return MakeCapsuleMesh();
-        default: return {};
+        case kBoxMesh:
+            return MakeBoxMesh();
+        case kWedgeMesh:
+            return MakeWedgeMesh();
+        case kSphereMesh:
+            return MakeSphereMesh();
+        case kCapsuleMesh:
+            return MakeCapsuleMesh();
+        default:
+            return {};
     }
 }
 

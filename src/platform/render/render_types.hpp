@@ -104,8 +104,8 @@ enum class TextAlign : uint8_t { Left, Center, Right };
 
 struct TextDraw {
     std::string text;
-    Mat4 transform;      // the text's baseline starts at the local origin, in the local x-y plane
-    float size = 0.5f;   // line height in world units
+    Mat4 transform;     // the text's baseline starts at the local origin, in the local x-y plane
+    float size = 0.5f;  // line height in world units
     Color color;
     TextAlign align = TextAlign::Center;
     bool billboard = false;

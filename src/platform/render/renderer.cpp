@@ -9,7 +9,8 @@ namespace velmar {
 bool Renderer::Screenshot(const std::string& pngPath) {
     const Image image = ReadPixels();
     if (image.Empty()) {
-        Log::Error("Cannot take screenshot '" + pngPath + "': the " + Name() + " renderer has no frame to read");
+        Log::Error("Cannot take screenshot '" + pngPath + "': the " + Name() +
+                   " renderer has no frame to read");
         return false;
     }
     return image.WritePng(pngPath);

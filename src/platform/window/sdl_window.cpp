@@ -126,10 +126,14 @@ private:
 
     static std::string MouseButtonName(Uint8 b) {
         switch (b) {
-            case SDL_BUTTON_LEFT: return "Left";
-            case SDL_BUTTON_MIDDLE: return "Middle";
-            case SDL_BUTTON_RIGHT: return "Right";
-            default: return "Button" + std::to_string(b);
+            case SDL_BUTTON_LEFT:
+                return "Left";
+            case SDL_BUTTON_MIDDLE:
+                return "Middle";
+            case SDL_BUTTON_RIGHT:
+                return "Right";
+            default:
+                return "Button" + std::to_string(b);
         }
     }
 
@@ -154,9 +158,11 @@ private:
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events
-                Pointer(sink, e.type == SDL_MOUSEBUTTONDOWN ? DeviceEventType::PointerDown : DeviceEventType::PointerUp,
-                        PointerKind::Mouse, 0, e.button.x * ScaleX(), e.button.y * ScaleY(),
-                        MouseButtonName(e.button.button));
+                Pointer(
+                    sink,
+                    e.type == SDL_MOUSEBUTTONDOWN ? DeviceEventType::PointerDown : DeviceEventType::PointerUp,
+                    PointerKind::Mouse, 0, e.button.x * ScaleX(), e.button.y * ScaleY(),
+                    MouseButtonName(e.button.button));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -175,15 +181,17 @@ private:
                 const DeviceEventType t = e.type == SDL_FINGERDOWN ? DeviceEventType::PointerDown
                                           : e.type == SDL_FINGERUP ? DeviceEventType::PointerUp
                                                                    : DeviceEventType::PointerMove;
-                Pointer(sink, t, PointerKind::Touch, TouchId(e.tfinger.fingerId, t == DeviceEventType::PointerUp),
-                        e.tfinger.x * static_cast<float>(m_Width), e.tfinger.y * static_cast<float>(m_Height));
+                Pointer(
+                    sink, t, PointerKind::Touch, TouchId(e.tfinger.fingerId, t == DeviceEventType::PointerUp),
+                    e.tfinger.x * static_cast<float>(m_Width), e.tfinger.y * static_cast<float>(m_Height));
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                     const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
                     if (m_Controllers.count(id)) {
-                        SDL_GameControllerClose(pad);  // already open (SDL reports pads present at start twice)
+                        SDL_GameControllerClose(
+                            pad);  // already open (SDL reports pads present at start twice)
                         break;
                     }
                     m_Controllers[id] = pad;
@@ -218,7 +226,8 @@ private:
                 ev.name = ControllerAxisName(e.caxis.axis);
                 float v = e.caxis.value >= 0 ? e.caxis.value / 32767.0f : e.caxis.value / 32768.0f;
                 // SDL's stick y grows downwards; ours grows up, like the world.
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) v = -v;
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                    v = -v;
                 ev.value = v;
                 sink.OnDeviceEvent(ev);
                 break;

@@ -30,7 +30,7 @@ public:
     // Delivers pending device events; false once the user asked to quit. F11 toggles fullscreen here.
     virtual bool PumpEvents(DeviceEventSink& sink) = 0;
     virtual void Present() = 0;
-    virtual int Width() const = 0;   // drawable size in pixels
+    virtual int Width() const = 0;  // drawable size in pixels
     virtual int Height() const = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;
     virtual bool IsFullscreen() const = 0;
