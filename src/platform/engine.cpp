@@ -290,10 +290,20 @@ void Engine::RunFixedStep() {
     RunStarts();
     for (auto& list : m_StepLists) {
         const size_t n = list.size();
+        bool sawEmptyHook = false;
         for (size_t i = 0; i < n; ++i) {
             Component* c = list[i];
-            if (!c || c->m_Destroyed || c->m_SkipFixedStep || !c->m_Started || !c->m_EnableDelivered) continue;
+            if (!c || c->m_Destroyed || !c->m_Started || !c->m_EnableDelivered) continue;
+            if (c->m_SkipFixedStep) {
+                sawEmptyHook = true;
+                continue;
+            }
             c->OnFixedStep();
+        }
+        // Components without a step hook leave the list for good: empty steps cost nothing.
+        if (sawEmptyHook) {
+            list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c && c->m_SkipFixedStep; }),
+                       list.end());
         }
     }
     ResumeSequences(true);
