@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "levelc/level_source.hpp"
+
+namespace velmar::levels {
+namespace {
+
+const char* kSmall = R"(level 2 "Test" world 1
+stars 50 65
+leg a
+|                      |
+|  S    C   ^    F     |
+|######  ###########  #|
+|######  ###########  #|
+leg b from a at 20 turn +90 time 0.6
+|   x   |
+|#######|
+)";
+
+TEST(LevelSource, ParsesAndExpandsWithStableIds) {
+    std::string error;
+    auto level = ParseLevel(kSmall, "t.lvl", error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->number, 2);
+    EXPECT_EQ(level->title, "Test");
+    ASSERT_EQ(level->legs.size(), 2u);
+    EXPECT_EQ(level->legs[1].cornerColumn, 20);
+    auto exp = ExpandLevel(*level, error);
+    ASSERT_TRUE(exp) << error;
+    const auto scene = nlohmann::json::parse(exp->sceneJson);
+    std::map<std::string, nlohmann::json> byId;
+    for (const auto& o : scene["objects"]) byId[o["id"].get<std::string>()] = o;
+    // Two solid blocks of 6 and 11 columns, 2 rows each, merged vertically, then one column of 2.
+    ASSERT_TRUE(byId.count("a.solid.1"));
+    EXPECT_EQ(byId["a.solid.1"]["scale"], nlohmann::json::parse("[6.0, 2.0, 4.0]"));
+    EXPECT_EQ(byId["a.solid.1"]["position"], nlohmann::json::parse("[3.0, 1.0, 0.0]"));
+    EXPECT_EQ(byId["a.solid.2"]["scale"][0], 11.0);
+    EXPECT_TRUE(byId.count("a.needle.1"));
+    EXPECT_TRUE(byId.count("a.cp.1"));
+    EXPECT_TRUE(byId.count("finish"));
+    EXPECT_TRUE(byId.count("b.corner"));
+    EXPECT_EQ(byId["b.turn"]["tag"], "wtp");
+    EXPECT_TRUE(byId.count("b.cutter.1"));
+    EXPECT_EQ(byId["hero"]["position"], nlohmann::json::parse("[2.5, 3.0, 0.0]"));
+    // Gaps: 2 wide after column 5, 2 wide after column 18, both within a plain jump.
+    ASSERT_EQ(exp->gaps.size(), 2u);
+    EXPECT_EQ(exp->gaps[0].fromColumn, 5);
+    EXPECT_EQ(exp->gaps[0].width, 2);
+    EXPECT_TRUE(exp->gaps[0].withinReach);
+    // The same source expands to the same text.
+    auto again = ExpandLevel(*level, error);
+    EXPECT_EQ(again->sceneJson, exp->sceneJson);
+}
+
+TEST(LevelSource, ReportsGapsBeyondReach) {
+    std::string error;
+    auto level = ParseLevel("level 1 \"W\" world 1\nstars 10 20\nleg a\n|S                 F|\n|##                ##|\n", "w.lvl", error);
+    ASSERT_TRUE(level) << error;
+    auto exp = ExpandLevel(*level, error);
+    ASSERT_TRUE(exp) << error;
+    ASSERT_EQ(exp->gaps.size(), 1u);
+    EXPECT_EQ(exp->gaps[0].width, 16);
+    EXPECT_TRUE(exp->gaps[0].withinReach);  // 16 is the world-1 limit
+    level->legs[0].rows[1] = "##                 #";
+    exp = ExpandLevel(*level, error);
+    EXPECT_FALSE(exp->gaps[0].withinReach);
+    EXPECT_FALSE(exp->warnings.empty());
+}
+
+TEST(LevelSource, BadSourcesNameFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"stars 1 2\n", "x.lvl:1: missing the \"level\" line"},
+        {"level 30 \"X\" world 1\n", "x.lvl:1: level number must be 1..24"},
+        {"level 1 \"X\" world 1\nstars 60 50\n", "x.lvl:2: the 3-star time must be positive"},
+        {"level 1 \"X\" world 1\nstars 5 6\n|##|\n", "x.lvl:3: a grid row outside a leg"},
+        {"level 1 \"X\" world 1\nstars 5 6\nleg a\n|S F|\nleg b from q at 1 turn 90\n|#|\n", "x.lvl:5: leg \"b\" starts from unknown leg \"q\""},
+        {"level 1 \"X\" world 1\nstars 5 6\nleg a\n|S F|\nwobble\n", "x.lvl:5: unknown line \"wobble\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseLevel(c.text, "x.lvl", error)) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    std::string error;
+    auto noFinish = ParseLevel("level 1 \"X\" world 1\nstars 5 6\nleg a\n|S  |\n|###|\n", "x.lvl", error);
+    ASSERT_TRUE(noFinish);
+    EXPECT_FALSE(ExpandLevel(*noFinish, error));
+    EXPECT_NE(error.find("no finish"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmar::levels

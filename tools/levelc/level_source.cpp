@@ -1,0 +1,482 @@
+#include "levelc/level_source.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace velmar::levels {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        if (line[i] == '"') {
+            const size_t end = line.find('"', i + 1);
+            out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+            i = end == std::string::npos ? line.size() : end + 1;
+        } else {
+            size_t j = i;
+            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+            out.push_back(line.substr(i, j - i));
+            i = j;
+        }
+    }
+    return out;
+}
+
+bool ToFloat(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty() && std::isfinite(out);
+}
+
+bool ToInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    out = static_cast<int>(v);
+    return end && *end == '\0' && !s.empty();
+}
+
+bool IsSolid(char c) { return c == '#'; }
+bool IsRamp(char c) { return c == '/' || c == '\\'; }
+bool IsGround(char c) { return IsSolid(c) || IsRamp(c) || c == '-' || c == '='; }
+
+}  // namespace
+
+int MaxPlainGap(int world) {
+    // 0.65 / 0.75 / 0.85 of a full running jump's flat reach (24.8 units), rounded down.
+    switch (world) {
+        case 1: return 16;
+        case 2: return 18;
+        default: return 21;
+    }
+}
+
+std::optional<LevelSource> ParseLevel(const std::string& text, const std::string& file, std::string& error) {
+    LevelSource level;
+    level.file = file;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    enum class Section { Header, Leg, Objects } section = Section::Header;
+    auto fail = [&](const std::string& what) {
+        error = file + ":" + std::to_string(lineNo) + ": " + what;
+        return std::nullopt;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        if (line[first] == '|') {
+            if (section != Section::Leg) return fail("a grid row outside a leg");
+            const size_t last = line.find_last_of('|');
+            if (last == first) return fail("a grid row must end with '|'");
+            level.legs.back().rows.push_back(line.substr(first + 1, last - first - 1));
+            continue;
+        }
+        std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        if (section == Section::Objects) {
+            ObjectEntry e;
+            e.key = w[0];
+            e.words.assign(w.begin() + 1, w.end());
+            e.sourceLine = lineNo;
+            level.objects.push_back(std::move(e));
+            continue;
+        }
+        const std::string& k = w[0];
+        if (k == "level") {
+            if (w.size() < 5 || w[3] != "world" || !ToInt(w[1], level.number) || !ToInt(w[4], level.world)) {
+                return fail("expected: level N \"Title\" world W");
+            }
+            level.title = w[2];
+            if (level.number < 1 || level.number > 24) return fail("level number must be 1..24");
+            if (level.world < 1 || level.world > 3) return fail("world must be 1..3");
+        } else if (k == "stars") {
+            if (w.size() != 3 || !ToFloat(w[1], level.time3Stars) || !ToFloat(w[2], level.time2Stars)) {
+                return fail("expected: stars TIME3 TIME2");
+            }
+            if (!(level.time3Stars > 0 && level.time2Stars > level.time3Stars)) {
+                return fail("the 3-star time must be positive and below the 2-star time");
+            }
+        } else if (k == "lock") {
+            level.locks.assign(w.begin() + 1, w.end());
+        } else if (k == "camera") {
+            if (w.size() != 2 || !ToFloat(w[1], level.cameraDistance)) return fail("expected: camera DISTANCE");
+        } else if (k == "back") {
+            float d = 0;
+            if (w.size() != 3 || w[1] != "depth" || !ToFloat(w[2], d)) return fail("expected: back depth D");
+            level.backDepth = d;
+        } else if (k == "leg") {
+            if (w.size() < 2) return fail("a leg needs a name");
+            Leg leg;
+            leg.name = w[1];
+            leg.sourceLine = lineNo;
+            for (const Leg& other : level.legs) {
+                if (other.name == leg.name) return fail("leg \"" + leg.name + "\" is declared twice");
+            }
+            if (!level.legs.empty()) {
+                // leg b from a at 62 turn +90 [time 0.6] [off]
+                if (w.size() < 8 || w[2] != "from" || w[4] != "at" || w[6] != "turn" || !ToInt(w[5], leg.cornerColumn) ||
+                    !ToFloat(w[7], leg.turnDegrees)) {
+                    return fail("expected: leg NAME from PARENT at COLUMN turn DEGREES [time SECONDS] [off]");
+                }
+                leg.parent = w[3];
+                bool found = false;
+                for (const Leg& other : level.legs) found = found || other.name == leg.parent;
+                if (!found) return fail("leg \"" + leg.name + "\" starts from unknown leg \"" + leg.parent + "\"");
+                for (size_t i = 8; i < w.size(); ++i) {
+                    if (w[i] == "time" && i + 1 < w.size() && ToFloat(w[i + 1], leg.turnTime)) {
+                        ++i;
+                    } else if (w[i] == "off") {
+                        leg.startsInactive = true;
+                    } else {
+                        return fail("unexpected \"" + w[i] + "\" in the leg line");
+                    }
+                }
+            } else if (w.size() != 2) {
+                return fail("the first leg has no corner: expected just \"leg NAME\"");
+            }
+            level.legs.push_back(std::move(leg));
+            section = Section::Leg;
+        } else if (k == "objects") {
+            section = Section::Objects;
+        } else {
+            return fail("unknown line \"" + k + "\"");
+        }
+    }
+    if (level.number == 0) {
+        lineNo = 1;
+        return fail("missing the \"level\" line");
+    }
+    if (level.time3Stars <= 0) {
+        lineNo = 1;
+        return fail("missing the \"stars\" line");
+    }
+    if (level.legs.empty()) return fail("a level needs at least one leg");
+    for (const Leg& leg : level.legs) {
+        if (leg.rows.empty()) {
+            lineNo = leg.sourceLine;
+            return fail("leg \"" + leg.name + "\" has no grid rows");
+        }
+        if (!leg.parent.empty()) {
+            for (const Leg& p : level.legs) {
+                if (p.name == leg.parent && (leg.cornerColumn < 0 || leg.cornerColumn > static_cast<int>(p.rows[0].size()))) {
+                    lineNo = leg.sourceLine;
+                    return fail("corner column " + std::to_string(leg.cornerColumn) + " is outside leg \"" + p.name + "\"");
+                }
+            }
+        }
+    }
+    return level;
+}
+
+std::vector<Box> MergeCells(const std::vector<std::string>& rows, char cell) {
+    // Row index 0 is the bottom row (y = 0).
+    const int h = static_cast<int>(rows.size());
+    struct Run {
+        int x0, x1, y0, y1;
+    };
+    std::vector<Run> open;
+    std::vector<Box> out;
+    for (int y = 0; y < h; ++y) {
+        const std::string& row = rows[static_cast<size_t>(h - 1 - y)];
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < static_cast<int>(row.size());) {
+            if (row[static_cast<size_t>(x)] != cell) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < static_cast<int>(row.size()) && row[static_cast<size_t>(e)] == cell) ++e;
+            runs.push_back({x, e});
+            x = e;
+        }
+        std::vector<Run> next;
+        for (auto [x0, x1] : runs) {
+            bool extended = false;
+            for (Run& r : open) {
+                if (r.x0 == x0 && r.x1 == x1 && r.y1 == y) {
+                    r.y1 = y + 1;
+                    next.push_back(r);
+                    r.x0 = -1;
+                    extended = true;
+                    break;
+                }
+            }
+            if (!extended) next.push_back({x0, x1, y, y + 1});
+        }
+        for (const Run& r : open) {
+            if (r.x0 >= 0) out.push_back({static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)});
+        }
+        open = std::move(next);
+    }
+    for (const Run& r : open) {
+        out.push_back({static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)});
+    }
+    std::sort(out.begin(), out.end(), [](const Box& a, const Box& b) {
+        return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+    });
+    return out;
+}
+
+namespace {
+
+constexpr float kSlabDepth = 4.0f;
+constexpr float kFallDepthBelow = 8.0f;
+
+ojson Vec(float x, float y, float z) {
+    auto r = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
+    return ojson::array({r(x), r(y), r(z)});
+}
+
+struct Emitter {
+    explicit Emitter(const LevelSource& l) : level(l) {}
+    const LevelSource& level;
+    ojson objects = ojson::array();
+    std::map<std::string, int> counters;
+    std::vector<std::string> warnings;
+    float lowestY = 0.0f;
+    float extent = 0.0f;
+
+    std::string NextId(const std::string& leg, const std::string& kind) {
+        return leg + "." + kind + "." + std::to_string(++counters[leg + "." + kind]);
+    }
+
+    void Add(ojson o) { objects.push_back(std::move(o)); }
+
+    ojson Object(const std::string& id, const std::string& name, const std::string& parent, float x, float y, float z) {
+        ojson o;
+        o["id"] = id;
+        o["name"] = name;
+        if (!parent.empty()) o["parent"] = parent;
+        o["position"] = Vec(x, y, z);
+        return o;
+    }
+
+    void Solid(const std::string& legId, const std::string& leg, const Box& b, const std::string& name, const std::string& kind) {
+        ojson o = Object(NextId(leg, kind), name, legId, (b.x0 + b.x1) * 0.5f, (b.y0 + b.y1) * 0.5f, 0.0f);
+        o["scale"] = Vec(b.x1 - b.x0, b.y1 - b.y0, kSlabDepth);
+        o["colliders"] = ojson::array({{{"shape", "box"}}});
+        Add(std::move(o));
+    }
+
+    void Trigger(ojson& o, float w, float h) {
+        o["scale"] = Vec(w, h, kSlabDepth);
+        o["colliders"] = ojson::array({{{"shape", "box"}, {"trigger", true}}});
+    }
+};
+
+// Walkable top per column: the highest row with ground, or -1.
+std::vector<int> GroundTops(const std::vector<std::string>& rows) {
+    const int h = static_cast<int>(rows.size());
+    size_t width = 0;
+    for (const auto& r : rows) width = std::max(width, r.size());
+    std::vector<int> tops(width, -1);
+    for (size_t x = 0; x < width; ++x) {
+        for (int y = h - 1; y >= 0; --y) {
+            const std::string& row = rows[static_cast<size_t>(h - 1 - y)];
+            if (x < row.size() && IsGround(row[x])) {
+                tops[x] = y + 1;
+                break;
+            }
+        }
+    }
+    return tops;
+}
+
+}  // namespace
+
+std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
+    Emitter em(level);
+    Expansion out;
+    ojson world;
+    world["id"] = "World";
+    world["name"] = "World";
+    world["position"] = Vec(0, 0, 0);
+    world["components"] = ojson::array({{{"type", "WorldTurner"}}});
+    em.Add(world);
+
+    bool haveStart = false, haveFinish = false;
+    int checkpoints = 0;
+    float startX = 0, startY = 0;
+    std::map<std::string, const Leg*> legs;
+    for (const Leg& leg : level.legs) legs[leg.name] = &leg;
+
+    for (const Leg& leg : level.legs) {
+        const std::string legId = "leg." + leg.name;
+        ojson lo;
+        lo["id"] = legId;
+        lo["name"] = "Leg_" + leg.name;
+        lo["parent"] = leg.parent.empty() ? std::string("World") : "leg." + leg.parent;
+        lo["position"] = Vec(static_cast<float>(leg.cornerColumn), 0, 0);
+        lo["rotation"] = Vec(0, leg.turnDegrees, 0);
+        em.Add(lo);
+
+        if (!leg.parent.empty()) {
+            // The corner and its trigger live in the parent's frame, two cells ahead of the corner.
+            const Leg& parent = *legs[leg.parent];
+            const float h = static_cast<float>(parent.rows.size());
+            ojson corner = em.Object(leg.name + ".corner", "TurnPoint_" + leg.name, "leg." + leg.parent,
+                                     static_cast<float>(leg.cornerColumn), 2.0f, 0.0f);
+            if (leg.startsInactive) corner["active"] = false;
+            corner["components"] = ojson::array({{{"type", "WorldTurnPoint"},
+                                                  {"m_RotationDuration", leg.turnTime},
+                                                  {"m_LeftAngle", 180.0f},
+                                                  {"m_RightAngle", leg.turnDegrees}}});
+            em.Add(corner);
+            ojson trig = em.Object(leg.name + ".turn", "TurnTrigger_" + leg.name, "leg." + leg.parent,
+                                   static_cast<float>(leg.cornerColumn) - 1.5f, h * 0.5f, 0.0f);
+            trig["tag"] = "wtp";
+            em.Trigger(trig, 1.0f, h);
+            trig["components"] = ojson::array({{{"type", "WorldTurnTrigger"}, {"m_ActualTurnPoint", {{"ref", leg.name + ".corner"}}}}});
+            em.Add(trig);
+        }
+
+        for (const Box& b : MergeCells(leg.rows, '#')) em.Solid(legId, leg.name, b, "Ground", "solid");
+        for (const Box& b : MergeCells(leg.rows, '-')) em.Solid(legId, leg.name, {b.x0, b.y0, b.x1, b.y0 + 0.5f}, "Beam", "beam");
+
+        const int h = static_cast<int>(leg.rows.size());
+        for (int r = 0; r < h; ++r) {
+            const std::string& row = leg.rows[static_cast<size_t>(r)];
+            const float y = static_cast<float>(h - 1 - r);
+            for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+                const char ch = row[static_cast<size_t>(c)];
+                const float x = static_cast<float>(c);
+                switch (ch) {
+                    case '/':
+                    case '\\': {
+                        // A 45-degree plank, 1/sqrt(2) thick, whose top face runs along the cell's diagonal.
+                        const float t = 0.70710678f;
+                        const float cx = ch == '/' ? x + 0.75f : x + 0.25f;
+                        ojson o = em.Object(em.NextId(leg.name, "ramp"), "Ramp", legId, cx, y + 0.25f, 0);
+                        o["rotation"] = Vec(0, 0, ch == '/' ? 45.0f : -45.0f);
+                        o["scale"] = Vec(1.4142f + 0.02f, t, kSlabDepth);
+                        o["colliders"] = ojson::array({{{"shape", "box"}}});
+                        em.Add(std::move(o));
+                        break;
+                    }
+                    case '^': {
+                        ojson o = em.Object(em.NextId(leg.name, "needle"), "Needle", legId, x + 0.5f, y + 0.25f, 0);
+                        em.Trigger(o, 1.0f, 0.5f);
+                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}});
+                        em.Add(std::move(o));
+                        break;
+                    }
+                    case 'x': {
+                        ojson o = em.Object(em.NextId(leg.name, "cutter"), "Cutter", legId, x + 0.5f, y + 0.5f, 0);
+                        em.Trigger(o, 0.9f, 0.9f);
+                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}});
+                        em.Add(std::move(o));
+                        break;
+                    }
+                    case 'S':
+                        if (haveStart) {
+                            error = level.file + ": more than one start S";
+                            return std::nullopt;
+                        }
+                        if (!leg.parent.empty()) {
+                            error = level.file + ": the start S must be in the first leg";
+                            return std::nullopt;
+                        }
+                        haveStart = true;
+                        startX = x + 0.5f;
+                        startY = y + 1.0f;
+                        break;
+                    case 'C': {
+                        ojson o = em.Object(em.NextId(leg.name, "cp"), "Checkpoint" + std::to_string(++checkpoints), legId,
+                                            x + 0.5f, y + 2.0f, 0);
+                        em.Trigger(o, 1.0f, 4.0f);
+                        o["components"] = ojson::array({{{"type", "spawners"}}});
+                        em.Add(std::move(o));
+                        break;
+                    }
+                    case 'F': {
+                        if (haveFinish) {
+                            error = level.file + ": more than one finish F";
+                            return std::nullopt;
+                        }
+                        haveFinish = true;
+                        ojson o = em.Object("finish", "FinishLine", legId, x + 0.5f, y + 2.0f, 0);
+                        em.Trigger(o, 1.0f, 4.0f);
+                        o["components"] = ojson::array({{{"type", "FinishLevel"}}});
+                        em.Add(std::move(o));
+                        break;
+                    }
+                    default:
+                        break;
+                }
+            }
+        }
+
+        // Gaps in the walkable surface, checked against a plain running jump in this world.
+        const std::vector<int> tops = GroundTops(leg.rows);
+        int lastGround = -1;
+        for (int c = 0; c < static_cast<int>(tops.size()); ++c) {
+            if (tops[static_cast<size_t>(c)] < 0) continue;
+            if (lastGround >= 0 && c - lastGround > 1) {
+                const int width = c - lastGround - 1;
+                const int dh = tops[static_cast<size_t>(c)] - tops[static_cast<size_t>(lastGround)];
+                const int maxRise = level.world == 1 ? 6 : 8;
+                out.gaps.push_back({leg.name, lastGround, width, dh, width <= MaxPlainGap(level.world) && dh <= maxRise});
+            }
+            lastGround = c;
+        }
+        em.extent = std::max(em.extent, static_cast<float>(tops.size()) + std::fabs(static_cast<float>(leg.cornerColumn)));
+    }
+    if (!haveStart || !haveFinish) {
+        error = level.file + (haveStart ? ": the level has no finish F" : ": the level has no start S");
+        return std::nullopt;
+    }
+
+    // One fall volume under everything, turning with the world.
+    const float span = 2.0f * em.extent + 80.0f;
+    ojson fall = em.Object("fall", "FallZone", "World", 0, -kFallDepthBelow, 0);
+    fall["scale"] = Vec(span, 1.0f, span);
+    fall["colliders"] = ojson::array({{{"shape", "box"}, {"trigger", true}}});
+    fall["components"] = ojson::array({{{"type", "RespawnPlayer"},
+                                        {"Player", {{"ref", "hero"}}},
+                                        {"continuePanel", {{"ref", "skeleton/ContinuePanel"}}},
+                                        {"currentSpawnpoint", {{"ref", "spawnpoint"}}}}});
+    em.Add(fall);
+
+    ojson spawn = em.Object("spawnpoint", "SpawnPoint", "", startX, startY, 0);
+    em.Add(spawn);
+    ojson hero;
+    hero["id"] = "hero";
+    hero["template"] = "hero";
+    hero["position"] = Vec(startX, startY, 0);
+    em.Add(hero);
+    ojson skeleton;
+    skeleton["id"] = "skeleton";
+    skeleton["template"] = "level_skeleton";
+    em.Add(skeleton);
+
+    char sceneName[16];
+    std::snprintf(sceneName, sizeof sceneName, "level%02d", level.number);
+    std::ostringstream s;
+    s << "{\"name\": \"" << sceneName << "\", \"objects\": [\n";
+    for (size_t i = 0; i < em.objects.size(); ++i) s << " " << em.objects[i].dump() << (i + 1 < em.objects.size() ? ",\n" : "\n");
+    s << "]}\n";
+    out.sceneJson = s.str();
+    out.warnings = std::move(em.warnings);
+    for (const Gap& g : out.gaps) {
+        if (!g.withinReach) {
+            out.warnings.push_back("leg " + g.leg + ": gap of " + std::to_string(g.width) + " after column " +
+                                   std::to_string(g.fromColumn) + " (rise " + std::to_string(g.deltaHeight) +
+                                   ") is beyond a plain jump in world " + std::to_string(level.world));
+        }
+    }
+    return out;
+}
+
+}  // namespace velmar::levels

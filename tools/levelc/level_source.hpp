@@ -1,0 +1,82 @@
+#pragma once
+// The compact level source (content/levels/levelNN.lvl) and its expansion into a scene file.
+//
+//   level 1 "First Steps" world 1
+//   stars 45 60                 # time for 3 stars, time for 2 stars
+//   lock Dash DoubleJump        # abilities locked at the start
+//   camera 30
+//   leg a
+//   |   S      C        F   |   # rows between pipes; the bottom row is y = 0; 1 char = 1 unit
+//   |#######  ##############|
+//   leg b from a at 62 turn +90 time 0.6
+//   ...
+//   objects
+//   k enemy "Boar" patrol -4..+4 speed 0.5
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmar::levels {
+
+struct Leg {
+    std::string name;
+    std::string parent;      // empty for the first leg
+    int cornerColumn = 0;    // column of the parent leg where this leg starts
+    float turnDegrees = 0;   // about world up; + turns left seen from above
+    float turnTime = 0.6f;
+    bool startsInactive = false;  // "off": the corner is switched on later by a collectible
+    std::vector<std::string> rows;  // top row first, as written
+    int sourceLine = 0;
+};
+
+struct ObjectEntry {
+    std::string key;  // the grid letter or "*n"
+    std::vector<std::string> words;
+    int sourceLine = 0;
+};
+
+struct LevelSource {
+    std::string file;
+    int number = 0;
+    std::string title;
+    int world = 1;
+    float time3Stars = 0;
+    float time2Stars = 0;
+    std::vector<std::string> locks;
+    float cameraDistance = 30;
+    std::optional<float> backDepth;
+    std::vector<Leg> legs;
+    std::vector<ObjectEntry> objects;
+};
+
+// Parses a source text. On failure returns nothing and sets `error` to "<file>:<line>: <what>".
+std::optional<LevelSource> ParseLevel(const std::string& text, const std::string& file, std::string& error);
+
+struct Box {
+    float x0, y0, x1, y1;  // in the leg's grid units
+};
+// `#` cells merged into maximal boxes: horizontal runs, then runs with equal extents stacked upwards.
+std::vector<Box> MergeCells(const std::vector<std::string>& rows, char cell);
+
+struct Gap {
+    std::string leg;
+    int fromColumn;  // last column with ground before the gap
+    int width;       // edge to edge, in units
+    int deltaHeight; // landing height minus take-off height
+    bool withinReach;
+};
+
+struct Expansion {
+    std::string sceneJson;  // the scene file
+    std::vector<Gap> gaps;
+    std::vector<std::string> warnings;
+};
+
+// Expands a parsed level into a scene file (stable ids: leg.kind.n) and a gap report.
+std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error);
+
+// The widest flat gap a plain running jump must clear in a world (0.65 / 0.75 / 0.85 of the reach table).
+int MaxPlainGap(int world);
+
+}  // namespace velmar::levels
