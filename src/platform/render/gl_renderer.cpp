@@ -25,6 +25,7 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
+layout(location = 9) in vec4 iExtra;
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -33,6 +34,7 @@ out vec3 vLocalNormal;
 out vec3 vScale;
 out vec4 vColor;
 out vec4 vParams;
+out vec4 vExtra;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec3 p = aPos + vec3(0.0, aStretchSign * iParams.x, 0.0);
@@ -47,6 +49,7 @@ void main() {
     vScale = sqrt(s2);
     vColor = iColor;
     vParams = iParams;
+    vExtra = iExtra;
     gl_Position = uViewProj * wp;
 }
 )";
@@ -59,6 +62,7 @@ in vec3 vLocalNormal;
 in vec3 vScale;
 in vec4 vColor;
 in vec4 vParams;
+in vec4 vExtra;
 uniform sampler2D uSideTex;
 uniform sampler2D uTopTex;
 uniform vec3 uCameraPos;
@@ -83,6 +87,14 @@ void main() {
     else if (an.x >= an.z) uv = vWorldPos.zy;
     else uv = vWorldPos.xy;
     vec4 tex = n.y > 0.7 ? texture(uTopTex, uv * tiling) : texture(uSideTex, uv * tiling);
+    float lip = vExtra.x;
+    if (lip > 0.0 && abs(vLocalNormal.y) < 0.5) {
+        // A wavy band of the top texture down the sides (grass over the edge of the soil).
+        float below = (0.5 - vLocalPos.y) * vScale.y;
+        float edge = lip * (0.8 + 0.15 * sin(uv.x * 7.0) + 0.1 * sin(uv.x * 19.0 + 1.3));
+        if (below < edge) tex = texture(uTopTex, uv * tiling);
+        else tex.rgb *= mix(0.55, 1.0, smoothstep(0.0, 0.25, below - edge));
+    }
     vec3 albedo = vColor.rgb * tex.rgb;
 
     // Soft wrapped sun and a sky/ground ambient keep the shapes readable from a side view.
@@ -166,8 +178,9 @@ struct Instance {
     float m[16];
     float color[4];
     float params[4];  // capsule stretch, tiling, emission, edge lines
+    float extra[4];   // lip
 };
-static_assert(sizeof(Instance) == 24 * sizeof(float));
+static_assert(sizeof(Instance) == 28 * sizeof(float));
 
 struct UnlitVertex {
     float x, y, z;
@@ -460,7 +473,7 @@ void GlRenderer::Impl::UploadMesh(MeshId id, const MeshData& data) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         glEnableVertexAttribArray(3 + i);
         glVertexAttribDivisor(3 + i, 1);
     }
@@ -529,6 +542,8 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
         inst.params[1] = m.material.tiling;
         inst.params[2] = m.material.emission;
         inst.params[3] = (m.material.edgeLines && m.mesh == kBoxMesh) ? 1.0f : 0.0f;
+        inst.extra[0] = m.mesh == kBoxMesh ? m.material.lip : 0.0f;
+        inst.extra[1] = inst.extra[2] = inst.extra[3] = 0.0f;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), nullptr,
@@ -554,6 +569,8 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
                               reinterpret_cast<void*>(base + offsetof(Instance, color)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + offsetof(Instance, params)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, extra)));
         const GLuint side = TextureOr(first.material.texture, whiteTex);
         const GLuint top = first.material.topTexture ? TextureOr(first.material.topTexture, side) : side;
         glActiveTexture(GL_TEXTURE0);

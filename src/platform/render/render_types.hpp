@@ -70,6 +70,7 @@ struct Material {
     float tiling = 0.5f;                // texture repeats per world unit
     float emission = 0.0f;              // 0 lit, 1 shows `color` at full brightness
     bool edgeLines = true;              // darkened box edges, so stacked blocks stay readable
+    float lip = 0.0f;                   // world units of the top texture shown down vertical faces
 };
 
 struct MeshDraw {

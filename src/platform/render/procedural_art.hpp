@@ -1,0 +1,67 @@
+#pragma once
+// All art generated at start-up lives here: the hero's sprite sheet, level textures and the world
+// palettes. Real art can replace any of it by producing the same structures from files.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/image.hpp"
+#include "platform/render/render_types.hpp"
+
+namespace velmar {
+
+struct SpriteClipInfo {
+    std::string name;
+    int firstFrame = 0;
+    int frameCount = 1;
+    float framesPerSecond = 8.0f;
+    bool loop = true;
+};
+
+struct SpriteSheet {
+    Image atlas;
+    int cellSize = 128;  // square frames, laid out left to right, top to bottom
+    int columns = 1;
+    float pixelsPerUnit = 46.0f;
+    Vec2 pivot{0.5f, 0.0f};  // within a frame, 0..1 from the bottom-left: the feet
+    std::vector<SpriteClipInfo> clips;
+
+    const SpriteClipInfo* Find(std::string_view name) const;
+    int FrameCount() const;
+    UvRect FrameUv(int frame) const;
+    // Size of one frame in world units.
+    Vec2 FrameSize() const;
+};
+
+// Every sprite state the hero shows, in a fixed order.
+const std::vector<std::string>& HeroSpriteStates();
+SpriteSheet GenerateHeroSpriteSheet();
+
+// Seamless square textures by name: "grass", "dirt", "stone", "wood", "bark", "moss", "marble", "bronze".
+const std::vector<std::string>& LevelTextureNames();
+// An empty image (and an error naming it) for unknown names.
+Image GenerateLevelTexture(std::string_view name, int size = 128);
+
+struct SurfaceStyle {
+    std::string texture;     // side faces
+    std::string topTexture;  // faces pointing up
+    Color tint;
+    float lip = 0.0f;  // world units of the top texture shown down the sides (a grass edge)
+};
+
+struct WorldTheme {
+    std::string name;
+    Environment environment;
+    DirectionalLight sun;
+    SurfaceStyle ground;    // the solid level geometry
+    SurfaceStyle wall;      // walls and pillars
+    SurfaceStyle platform;  // one-way planks, ladders, movers
+    Color accent;           // props (hay, leaves, gold)
+    Color hazard;
+    Color water;
+};
+
+// Worlds 1 (Cross Plains), 2 (Woodlands), 3 (Olympia); other numbers get world 1's theme.
+WorldTheme ThemeForWorld(int world);
+
+}  // namespace velmar
