@@ -340,6 +340,16 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             em.Trigger(trig, 1.0f, h);
             trig["components"] = ojson::array({{{"type", "WorldTurnTrigger"}, {"m_ActualTurnPoint", {{"ref", leg.name + ".corner"}}}}});
             em.Add(trig);
+            // Fill the corner square where the two slabs meet, up to the parent's ground before the corner.
+            const std::vector<int> parentTops = GroundTops(parent.rows);
+            const int at = std::clamp(leg.cornerColumn - 1, 0, static_cast<int>(parentTops.size()) - 1);
+            const int fillTop = parentTops[static_cast<size_t>(at)];
+            if (fillTop > 0) {
+                em.Solid("leg." + leg.parent, leg.parent,
+                         {static_cast<float>(leg.cornerColumn) - 2.0f, 0.0f, static_cast<float>(leg.cornerColumn) + 2.0f,
+                          static_cast<float>(fillTop)},
+                         "CornerFill", "corner");
+            }
         }
 
         for (const Box& b : MergeCells(leg.rows, '#')) em.Solid(legId, leg.name, b, "Ground", "solid");
