@@ -111,7 +111,12 @@ void FieldVisitor::Field(std::string_view name, T& value) {
         if constexpr (std::is_base_of_v<Component, Target>) {
             field.toComponent = true;
             field.findOnObject = [](SceneObject& o) -> Trackable* { return FindComponentForRef<Target>(o); };
-            field.accepts = [](Component& c) { return dynamic_cast<Target*>(&c) != nullptr; };
+            // Ref<Component> (any component, as UI listeners hold) accepts every component.
+            if constexpr (std::is_same_v<Target, Component>) {
+                field.accepts = [](Component&) { return true; };
+            } else {
+                field.accepts = [](Component& c) { return dynamic_cast<Target*>(&c) != nullptr; };
+            }
         }
         VisitRef(name, field);
     } else if constexpr (IsVector<T>::value) {

@@ -71,15 +71,21 @@ private:
         ::velmar::ComponentRegistry::Get().Register<Type>(#Type);                                   \
     }
 
+namespace velmar::detail {
+// A function template, so that only the branch matching the method's signature is compiled.
+template <class T, auto Method>
+void CallRegisteredMethod(T& c, [[maybe_unused]] std::string_view arg) {
+    if constexpr (std::is_invocable_v<decltype(Method), T&, std::string_view>)
+        (c.*Method)(arg);
+    else
+        (c.*Method)();
+}
+}  // namespace velmar::detail
+
 // Registers a method with no argument, or one taking std::string_view.
-#define VELMAR_REGISTER_METHOD(Type, Method)                                                       \
-    namespace {                                                                                    \
-    [[maybe_unused]] const bool velmar_method_##Type##_##Method =                                  \
-        ::velmar::ComponentRegistry::Get().RegisterMethod<Type>(                                    \
-            #Method, [](Type& c, [[maybe_unused]] std::string_view arg) {                          \
-                if constexpr (std::is_invocable_v<decltype(&Type::Method), Type&, std::string_view>) \
-                    c.Method(arg);                                                                 \
-                else                                                                               \
-                    c.Method();                                                                    \
-            });                                                                                    \
+#define VELMAR_REGISTER_METHOD(Type, Method)                                        \
+    namespace {                                                                     \
+    [[maybe_unused]] const bool velmar_method_##Type##_##Method =                   \
+        ::velmar::ComponentRegistry::Get().RegisterMethod<Type>(                    \
+            #Method, &::velmar::detail::CallRegisteredMethod<Type, &Type::Method>); \
     }
