@@ -43,6 +43,7 @@ void DeviceInput::SetBindings(BindingTable bindings) {
 }
 
 void DeviceInput::BeginFrame() {
+    ++m_Frame;
     for (auto& [name, key] : m_Keys) key.down = key.up = false;
     for (NamedButton& b : m_Buttons) b.state.down = b.state.up = false;
 }

@@ -29,6 +29,7 @@ public:
     bool GetKey(std::string_view key) const override;
     bool GetKeyDown(std::string_view key) const override;
     bool GetKeyUp(std::string_view key) const override;
+    uint64_t GetStateId() const override { return m_Frame; }
 
 private:
     struct Edges {
@@ -64,6 +65,7 @@ private:
     std::map<std::string, Edges, std::less<>> m_Keys;
     std::map<int, Controller> m_Controllers;
     std::vector<NamedButton> m_Buttons;  // in the order of m_Bindings.buttons
+    uint64_t m_Frame = 0;
 };
 
 }  // namespace velmar

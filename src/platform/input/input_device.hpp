@@ -2,6 +2,7 @@
 // What the game reads from input hardware: named axes and buttons ("Horizontal", "Jump") and keys by name
 // ("R", "1", "Keypad1"). The device layer (bindings on keyboard and controllers) and the scripted device
 // (a recorded track) both implement it.
+#include <cstdint>
 #include <string_view>
 
 namespace velmar {
@@ -30,6 +31,10 @@ public:
     virtual bool GetKey(std::string_view key) const = 0;
     virtual bool GetKeyDown(std::string_view key) const = 0;
     virtual bool GetKeyUp(std::string_view key) const = 0;
+
+    // Changes whenever the readable state may have changed: at every frame for devices, at every fixed step
+    // for a track. Readers sample each state once.
+    virtual uint64_t GetStateId() const = 0;
 
     // True for devices whose values change only at fixed steps (a replayed track). The input latch then
     // takes each step's values from GetAxis and GetStepButton at that step instead of from frame samples,

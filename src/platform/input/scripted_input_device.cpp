@@ -1,0 +1,72 @@
+#include "platform/input/scripted_input_device.hpp"
+
+#include <algorithm>
+
+#include "platform/input/bindings.hpp"
+#include "platform/log.hpp"
+
+namespace velmar {
+
+ScriptedInputDevice::ScriptedInputDevice(InputTrack track)
+    : m_Track(std::move(track)), m_Current(m_Track.Neutral()), m_Previous(m_Track.Neutral()) {}
+
+void ScriptedInputDevice::BeginFixedStep(int64_t step) {
+    // Normally the next step; a jump (a skipped or repeated step) takes the recorded state before it as the
+    // previous one, so edges stay those of the recording.
+    m_Previous = step == m_Step + 1 ? std::move(m_Current) : m_Track.StepValues(step - 1);
+    m_Current = m_Track.StepValues(step);
+    m_Step = step;
+}
+
+float ScriptedInputDevice::GetAxis(std::string_view name) const {
+    auto it = std::find(m_Track.axisNames.begin(), m_Track.axisNames.end(), name);
+    if (it == m_Track.axisNames.end()) {
+        Log::ErrorOnce("track-axis:" + std::string(name),
+                       "Input track has no axis \"" + std::string(name) + "\": it reads as 0");
+        return 0.0f;
+    }
+    return m_Current.axes[static_cast<size_t>(it - m_Track.axisNames.begin())];
+}
+
+int ScriptedInputDevice::ButtonIndex(std::string_view name) const {
+    auto it = std::find(m_Track.buttonNames.begin(), m_Track.buttonNames.end(), name);
+    if (it == m_Track.buttonNames.end()) {
+        Log::ErrorOnce("track-button:" + std::string(name),
+                       "Input track has no button \"" + std::string(name) + "\": it reads as not pressed");
+        return -1;
+    }
+    return static_cast<int>(it - m_Track.buttonNames.begin());
+}
+
+StepButtonState ScriptedInputDevice::GetStepButton(std::string_view name) const {
+    const int i = ButtonIndex(name);
+    return i < 0 ? StepButtonState{} : m_Current.buttons[static_cast<size_t>(i)];
+}
+
+bool ScriptedInputDevice::GetButton(std::string_view name) const { return GetStepButton(name).held; }
+
+bool ScriptedInputDevice::GetButtonDown(std::string_view name) const {
+    const int i = ButtonIndex(name);
+    if (i < 0) return false;
+    const StepButtonState& now = m_Current.buttons[static_cast<size_t>(i)];
+    return now.pressed || (now.held && !m_Previous.buttons[static_cast<size_t>(i)].held);
+}
+
+bool ScriptedInputDevice::GetButtonUp(std::string_view name) const {
+    const int i = ButtonIndex(name);
+    if (i < 0) return false;
+    const StepButtonState& now = m_Current.buttons[static_cast<size_t>(i)];
+    return now.released || (!now.held && m_Previous.buttons[static_cast<size_t>(i)].held);
+}
+
+bool ScriptedInputDevice::GetKey(std::string_view key) const {
+    if (!IsKeyName(key)) {
+        Log::ErrorOnce("input-key:" + std::string(key),
+                       "Unknown key \"" + std::string(key) + "\": it reads as not pressed");
+    }
+    return false;
+}
+bool ScriptedInputDevice::GetKeyDown(std::string_view key) const { return GetKey(key); }
+bool ScriptedInputDevice::GetKeyUp(std::string_view key) const { return GetKey(key); }
+
+}  // namespace velmar
