@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/log.hpp"
+#include "platform/physics/physics_world.hpp"
 
 namespace velmar {
 namespace {
@@ -32,7 +33,10 @@ void InsertByCreationOrder(std::vector<Component*>& list, Component* c) {
 
 }  // namespace
 
-Engine::Engine() { m_ActiveScene = std::make_unique<Scene>(*this, "Empty", -1); }
+Engine::Engine() {
+    m_Physics = &AddService<PhysicsWorld>(CreatePhysicsWorld());
+    m_ActiveScene = std::make_unique<Scene>(*this, "Empty", -1);
+}
 
 Engine::~Engine() {
     // Tear the scene down with its hooks, then drop services (their users are gone by then).

@@ -24,6 +24,7 @@
 namespace velmar {
 
 class Engine;
+class PhysicsWorld;
 
 // An engine-wide service; the engine calls its hooks at the fixed points of the loop, in the order the
 // services were added.
@@ -59,6 +60,8 @@ public:
     Clock& GetClock() { return m_Clock; }
     const Clock& GetClock() const { return m_Clock; }
     Random& GetRandom() { return m_Random; }
+    // The physics world (a service created with the engine).
+    PhysicsWorld& Physics() { return *m_Physics; }
 
     // Services, looked up by the type they were added as.
     template <class T>
@@ -143,6 +146,7 @@ private:
 
     Clock m_Clock;
     Random m_Random;
+    PhysicsWorld* m_Physics = nullptr;
     std::vector<ServiceEntry> m_Services;
     std::unique_ptr<Scene> m_ActiveScene;
     std::vector<BuildEntry> m_BuildList;
