@@ -1,0 +1,688 @@
+#include "platform/physics/bullet_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/log.hpp"
+#include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/scene.hpp"
+
+namespace velmar {
+namespace {
+
+ColliderEntry* EntryOf(const btCollisionObject* o) {
+    return o ? static_cast<ColliderEntry*>(o->getUserPointer()) : nullptr;
+}
+
+// Pairs of two static colliders never reach the pair cache.
+class StaticPairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const ColliderEntry* a = EntryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const ColliderEntry* b = EntryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return true;
+        return !(a->mode == BodyType::Static && b->mode == BodyType::Static);
+    }
+};
+
+// The dispatcher knows its world, so the near callback can apply layers, pair ignores and body kinds every
+// step (a pair allowed once may be ignored later; its contacts must go then).
+class FilteringDispatcher : public btCollisionDispatcher {
+public:
+    FilteringDispatcher(btCollisionConfiguration* config, BulletPhysicsWorld* world)
+        : btCollisionDispatcher(config), m_World(world) {
+        setNearCallback(&NearCallback);
+    }
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        auto& self = static_cast<FilteringDispatcher&>(dispatcher);
+        const ColliderEntry* a = EntryOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+        const ColliderEntry* b = EntryOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+        if (a && b && !self.m_World->PairAllowed(*a, *b)) {
+            if (pair.m_algorithm) {
+                pair.m_algorithm->~btCollisionAlgorithm();
+                dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                pair.m_algorithm = nullptr;
+            }
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    BulletPhysicsWorld* m_World;
+};
+
+Vec3 AbsScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+float AxisOf(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+Vec3 UnitAxis(int i) { return i == 0 ? Vec3::Right() : (i == 2 ? Vec3::Forward() : Vec3::Up()); }
+
+std::string Describe(const Collider& c) { return "Collider on \"" + c.GetSceneObject().GetName() + "\""; }
+
+}  // namespace
+
+BulletPhysicsWorld::BulletPhysicsWorld() {
+    m_Config = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Dispatcher = std::make_unique<FilteringDispatcher>(m_Config.get(), this);
+    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
+                                                        m_Solver.get(), m_Config.get());
+    m_Filter = std::make_unique<StaticPairFilter>();
+    m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());
+    // Static proxies do not move: bounds are updated here when an object moves, never by a sweep of all.
+    m_World->setForceUpdateAllAabbs(false);
+    m_World->setGravity(ToBt(m_Gravity));
+    for (uint32_t& row : m_LayerMatrix) row = 0xFFFFFFFFu;
+}
+
+BulletPhysicsWorld::~BulletPhysicsWorld() {
+    for (auto& e : m_Entries) {
+        DestroyBulletObject(*e);
+        if (e->collider) e->collider->m_Entry = nullptr;
+    }
+    m_Entries.clear();
+}
+
+std::unique_ptr<PhysicsWorld> CreatePhysicsWorld() { return std::make_unique<BulletPhysicsWorld>(); }
+
+// ---- colliders ---------------------------------------------------------------------------------------
+
+BodyType BulletPhysicsWorld::ModeFor(const ColliderEntry& e) const {
+    const Rigidbody* body = e.object->GetComponent<Rigidbody>();
+    if (!body || !body->IsActiveAndEnabled()) return BodyType::Static;
+    if (body->IsKinematic()) return BodyType::Kinematic;
+    if (e.collider->GetShape() == ColliderShape::TriangleMesh) return BodyType::Kinematic;
+    // The body simulates its first collider in the world; others follow it.
+    for (Collider* c : e.object->GetComponents<Collider>()) {
+        if (c != e.collider && c->m_Entry && c->m_Entry->btObject && c->m_Entry->mode == BodyType::Dynamic) {
+            return BodyType::Kinematic;
+        }
+        if (c == e.collider) break;
+    }
+    return BodyType::Dynamic;
+}
+
+void BulletPhysicsWorld::AddCollider(Collider& c) {
+    if (c.m_Entry) return;
+    auto owned = std::make_unique<ColliderEntry>();
+    ColliderEntry& e = *owned;
+    e.collider = &c;
+    e.object = &c.GetSceneObject();
+    e.order = c.GetCreationOrder();
+    e.layer = e.object->GetLayer();
+    e.trigger = c.IsTrigger();
+    e.index = m_Entries.size();
+    m_Entries.push_back(std::move(owned));
+    c.m_Entry = &e;
+    BuildShape(e);
+    UpdateQueryShape(e);
+    CreateBulletObject(e);
+}
+
+void BulletPhysicsWorld::RemoveCollider(Collider& c) {
+    if (!c.m_Entry) return;
+    RemoveEntry(*c.m_Entry);
+}
+
+void BulletPhysicsWorld::MarkColliderDirty(Collider& c) {
+    ColliderEntry* e = c.m_Entry;
+    if (!e) return;
+    if (!m_WritingBack) e->teleport = true;
+    if (!e->dirty) {
+        e->dirty = true;
+        m_Dirty.push_back(e);
+    }
+}
+
+void BulletPhysicsWorld::MarkShapeChanged(Collider& c) {
+    if (!c.m_Entry) return;
+    c.m_Entry->shapeDirty = true;
+    MarkColliderDirty(c);
+}
+
+void BulletPhysicsWorld::RebuildBody(SceneObject& object) {
+    for (Collider* c : object.GetComponents<Collider>()) {
+        if (!c->m_Entry) continue;
+        DestroyBulletObject(*c->m_Entry);
+    }
+    for (Collider* c : object.GetComponents<Collider>()) {
+        if (!c->m_Entry) continue;
+        UpdateQueryShape(*c->m_Entry);
+        CreateBulletObject(*c->m_Entry);
+    }
+}
+
+void BulletPhysicsWorld::BuildShape(ColliderEntry& e) {
+    const ColliderDesc& d = e.collider->GetDesc();
+    const Vec3 s = AbsScale(e.object->GetLossyScale());
+    e.builtScale = e.object->GetLossyScale();
+    e.btShape.reset();
+    e.meshInterface.reset();
+    e.meshVertices.clear();
+    e.meshIndices.clear();
+    QueryShape& q = e.shape;
+    q.type = d.shape;
+    switch (d.shape) {
+        case ColliderShape::Box: {
+            q.halfExtents = Scale(AbsScale(d.size), s) * 0.5f;
+            e.btShape = std::make_unique<btBoxShape>(ToBt(q.halfExtents));
+            break;
+        }
+        case ColliderShape::Sphere: {
+            q.radius = std::fabs(d.radius) * std::max({s.x, s.y, s.z});
+            e.btShape = std::make_unique<btSphereShape>(q.radius);
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const int k = d.direction >= 0 && d.direction <= 2 ? d.direction : 1;
+            float across = 0.0f;
+            for (int i = 0; i < 3; ++i) {
+                if (i != k) across = std::max(across, AxisOf(s, i));
+            }
+            q.radius = std::fabs(d.radius) * across;
+            const float height = std::max(std::fabs(d.height) * AxisOf(s, k), 2.0f * q.radius);
+            const float segment = height - 2.0f * q.radius;
+            if (k == 0) {
+                e.btShape = std::make_unique<btCapsuleShapeX>(q.radius, segment);
+            } else if (k == 2) {
+                e.btShape = std::make_unique<btCapsuleShapeZ>(q.radius, segment);
+            } else {
+                e.btShape = std::make_unique<btCapsuleShape>(q.radius, segment);
+            }
+            q.halfExtents = Vec3(segment * 0.5f, 0.0f, 0.0f);  // x holds the half segment length
+            break;
+        }
+        case ColliderShape::ConvexHull: {
+            if (d.points.empty()) {
+                Log::Error(Describe(*e.collider) + ": a convex hull needs \"points\"; none given");
+                break;
+            }
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (Vec3 p : d.points) hull->addPoint(ToBt(Scale(p, e.builtScale)), false);
+            hull->recalcLocalAabb();
+            hull->initializePolyhedralFeatures();  // face planes for exact ray tests
+            // Zero margin: the hull is exactly its points (queries cast round shapes against it).
+            hull->setMargin(0.0f);
+            e.btShape = std::move(hull);
+            break;
+        }
+        case ColliderShape::TriangleMesh: {
+            const int vertexCount = static_cast<int>(d.points.size());
+            if (d.triangles.empty() || d.triangles.size() % 3 != 0) {
+                Log::Error(Describe(*e.collider) + ": a mesh needs \"triangles\" in threes, got " +
+                           std::to_string(d.triangles.size()) + " indices");
+                break;
+            }
+            bool bad = false;
+            for (int i : d.triangles) bad = bad || i < 0 || i >= vertexCount;
+            if (bad) {
+                Log::Error(Describe(*e.collider) + ": a mesh triangle index is outside the " +
+                           std::to_string(vertexCount) + " points");
+                break;
+            }
+            for (Vec3 p : d.points) e.meshVertices.push_back(ToBt(Scale(p, e.builtScale)));
+            e.meshIndices = d.triangles;
+            e.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(e.meshIndices.size() / 3), e.meshIndices.data(),
+                3 * static_cast<int>(sizeof(int)), vertexCount,
+                reinterpret_cast<btScalar*>(e.meshVertices.data()), static_cast<int>(sizeof(btVector3)));
+            e.btShape = std::make_unique<btBvhTriangleMeshShape>(e.meshInterface.get(), true);
+            break;
+        }
+    }
+    e.shapeDirty = false;
+}
+
+void BulletPhysicsWorld::UpdateQueryShape(ColliderEntry& e) {
+    const ColliderDesc& d = e.collider->GetDesc();
+    const Vec3 pos = e.object->GetPosition();
+    const Quat rot = e.object->GetRotation();
+    QueryShape& q = e.shape;
+    q.rotation = rot;
+    q.position = pos + rot * Scale(e.object->GetLossyScale(), d.center);
+    if (q.type == ColliderShape::Capsule) {
+        const int k = d.direction >= 0 && d.direction <= 2 ? d.direction : 1;
+        const Vec3 axis = rot * UnitAxis(k);
+        q.p0 = q.position - axis * q.halfExtents.x;
+        q.p1 = q.position + axis * q.halfExtents.x;
+    }
+    e.layer = e.object->GetLayer();
+    e.trigger = e.collider->IsTrigger();
+}
+
+void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
+    if (!e.btShape) return;
+    e.mode = ModeFor(e);
+    const btTransform xf(ToBt(e.shape.rotation), ToBt(e.shape.position));
+    int flags = 0;
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (e.mode == BodyType::Static) {
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(e.btShape.get());
+        obj->setWorldTransform(xf);
+        obj->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        obj->setActivationState(ISLAND_SLEEPING);
+        obj->setUserPointer(&e);
+        btVector3 mn, mx;
+        e.btShape->getAabb(xf, mn, mx);
+        const btVector3 slack(kBroadphaseSlack, kBroadphaseSlack, kBroadphaseSlack);
+        btBroadphaseProxy* proxy = m_Broadphase->createProxy(
+            mn - slack, mx + slack, e.btShape->getShapeType(), obj.get(), btBroadphaseProxy::StaticFilter,
+            btBroadphaseProxy::AllFilter, m_Dispatcher.get());
+        obj->setBroadphaseHandle(proxy);
+        e.btObject = std::move(obj);
+        e.inDynamicsWorld = false;
+        return;
+    }
+    Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+    const bool dynamic = e.mode == BodyType::Dynamic;
+    const float mass = dynamic ? std::max(rb->GetMass(), 1e-6f) : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) e.btShape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.btShape.get(), inertia);
+    info.m_startWorldTransform = xf;
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&e);
+    if (dynamic) {
+        body->setCollisionFlags(body->getCollisionFlags() | flags);
+        body->setDamping(rb->drag, rb->angularDrag);
+        if (rb->freezeRotation) body->setAngularFactor(0.0f);
+        body->setLinearVelocity(ToBt(rb->m_State.velocity));
+        body->setAngularVelocity(ToBt(rb->m_State.angularVelocity));
+        m_World->addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        body->setGravity(rb->UsesGravity() ? ToBt(m_Gravity) : btVector3(0, 0, 0));
+    } else {
+        body->setCollisionFlags(body->getCollisionFlags() | flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        m_World->addRigidBody(body.get(), btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+    }
+    e.btObject = std::move(body);
+    e.inDynamicsWorld = true;
+}
+
+void BulletPhysicsWorld::DestroyBulletObject(ColliderEntry& e) {
+    if (!e.btObject) return;
+    if (e.inDynamicsWorld) {
+        btRigidBody* body = btRigidBody::upcast(e.btObject.get());
+        if (e.mode == BodyType::Dynamic && e.object) {
+            if (Rigidbody* rb = e.object->GetComponent<Rigidbody>()) {
+                rb->m_State.velocity = FromBt(body->getLinearVelocity());
+                rb->m_State.angularVelocity = FromBt(body->getAngularVelocity());
+            }
+        }
+        m_World->removeRigidBody(body);
+    } else if (btBroadphaseProxy* proxy = e.btObject->getBroadphaseHandle()) {
+        m_Broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_Dispatcher.get());
+        m_Broadphase->destroyProxy(proxy, m_Dispatcher.get());
+        e.btObject->setBroadphaseHandle(nullptr);
+    }
+    e.btObject.reset();
+    e.inDynamicsWorld = false;
+}
+
+void BulletPhysicsWorld::RemoveEntry(ColliderEntry& e) {
+    Collider* c = e.collider;
+    // Pairs this collider was part of end now: their exits are reported at once (the collider may be gone
+    // by the next report point).
+    std::vector<TouchPair> exits;
+    for (auto it = m_Touching.begin(); it != m_Touching.end();) {
+        if (it->a == c || it->b == c) {
+            exits.push_back(std::move(*it));
+            it = m_Touching.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto* list : {&m_Pending, &m_Delivering}) {
+        for (PendingEvent& ev : *list) {
+            if (ev.pair.a == c || ev.pair.b == c) ev.pair.a = ev.pair.b = nullptr;
+        }
+    }
+    m_Dirty.erase(std::remove(m_Dirty.begin(), m_Dirty.end(), &e), m_Dirty.end());
+    DestroyBulletObject(e);
+    const size_t index = e.index;
+    c->m_Entry = nullptr;
+    if (index + 1 != m_Entries.size()) {
+        m_Entries[index] = std::move(m_Entries.back());
+        m_Entries[index]->index = index;
+    }
+    m_Entries.pop_back();
+    SceneObject& object = c->GetSceneObject();
+    // The object's body may now simulate another of its colliders.
+    if (const Rigidbody* rb = object.GetComponent<Rigidbody>(); rb && rb->IsActiveAndEnabled())
+        RebuildBody(object);
+
+    std::vector<PendingEvent> events;
+    for (TouchPair& p : exits) events.push_back({std::move(p), TouchPhase::Exit});
+    DeliverEvents(events);
+}
+
+void BulletPhysicsWorld::FlushDirty() {
+    // Handlers and write-backs may mark more while this runs: index, not iterators.
+    for (size_t i = 0; i < m_Dirty.size(); ++i) {
+        ColliderEntry& e = *m_Dirty[i];
+        e.dirty = false;
+        const bool teleport = e.teleport;
+        e.teleport = false;
+        const bool triggerChanged = e.trigger != e.collider->IsTrigger();
+        if (e.shapeDirty || e.builtScale != e.object->GetLossyScale() || triggerChanged) {
+            DestroyBulletObject(e);
+            BuildShape(e);
+            UpdateQueryShape(e);
+            CreateBulletObject(e);
+            continue;
+        }
+        UpdateQueryShape(e);
+        if (!e.btObject) continue;
+        const btTransform xf(ToBt(e.shape.rotation), ToBt(e.shape.position));
+        if (e.mode == BodyType::Static) {
+            e.btObject->setWorldTransform(xf);
+            btVector3 mn, mx;
+            e.btShape->getAabb(xf, mn, mx);
+            const btVector3 slack(kBroadphaseSlack, kBroadphaseSlack, kBroadphaseSlack);
+            m_Broadphase->setAabb(e.btObject->getBroadphaseHandle(), mn - slack, mx + slack,
+                                  m_Dispatcher.get());
+        } else if (e.mode == BodyType::Kinematic || teleport) {
+            e.btObject->setWorldTransform(xf);
+            if (e.mode == BodyType::Dynamic) {
+                e.btObject->setInterpolationWorldTransform(xf);
+                e.btObject->activate(true);
+            }
+            m_World->updateSingleAabb(e.btObject.get());
+        }
+    }
+    m_Dirty.clear();
+}
+
+// ---- filters -----------------------------------------------------------------------------------------
+
+bool BulletPhysicsWorld::PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const {
+    if (a.mode == BodyType::Static && b.mode == BodyType::Static) return false;
+    if (a.object == b.object) return false;
+    if (!(m_LayerMatrix[a.layer & 31] >> (b.layer & 31) & 1u)) return false;
+    if (!m_IgnoredPairs.empty() &&
+        m_IgnoredPairs.count({std::min(a.order, b.order), std::max(a.order, b.order)})) {
+        return false;
+    }
+    if (a.mode == BodyType::Dynamic || b.mode == BodyType::Dynamic) return true;
+    // Neither is dynamic: only triggers and bodies that asked for such reports see each other.
+    if (a.trigger || b.trigger) return true;
+    auto asks = [](const ColliderEntry& e) {
+        if (e.mode != BodyType::Kinematic) return false;
+        const Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        return rb && rb->ReportsKinematicContacts();
+    };
+    return asks(a) || asks(b);
+}
+
+void BulletPhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    const std::pair<uint64_t, uint64_t> key{std::min(a.GetCreationOrder(), b.GetCreationOrder()),
+                                            std::max(a.GetCreationOrder(), b.GetCreationOrder())};
+    if (ignore) {
+        m_IgnoredPairs.insert(key);
+    } else {
+        m_IgnoredPairs.erase(key);
+    }
+}
+
+bool BulletPhysicsWorld::IsCollisionIgnored(const Collider& a, const Collider& b) const {
+    return m_IgnoredPairs.count({std::min(a.GetCreationOrder(), b.GetCreationOrder()),
+                                 std::max(a.GetCreationOrder(), b.GetCreationOrder())}) > 0;
+}
+
+void BulletPhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) {
+        Log::Error("IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(layerA) + " and " +
+                   std::to_string(layerB));
+        return;
+    }
+    const uint32_t bitB = 1u << layerB, bitA = 1u << layerA;
+    if (ignore) {
+        m_LayerMatrix[layerA] &= ~bitB;
+        m_LayerMatrix[layerB] &= ~bitA;
+    } else {
+        m_LayerMatrix[layerA] |= bitB;
+        m_LayerMatrix[layerB] |= bitA;
+    }
+}
+
+bool BulletPhysicsWorld::IsLayerCollisionIgnored(int layerA, int layerB) const {
+    if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return false;
+    return !(m_LayerMatrix[layerA] >> layerB & 1u);
+}
+
+void BulletPhysicsWorld::SetGravity(Vec3 gravity) {
+    m_Gravity = gravity;
+    m_World->setGravity(ToBt(gravity));
+    for (auto& e : m_Entries) {
+        if (e->mode != BodyType::Dynamic || !e->btObject) continue;
+        const Rigidbody* rb = e->object->GetComponent<Rigidbody>();
+        btRigidBody::upcast(e->btObject.get())
+            ->setGravity(rb && rb->UsesGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
+    }
+}
+
+Vec3 BulletPhysicsWorld::GetGravity() const { return m_Gravity; }
+
+btRigidBody* BulletPhysicsWorld::FindDynamicBody(const SceneObject& object) const {
+    for (Collider* c : object.GetComponents<Collider>()) {
+        if (c->m_Entry && c->m_Entry->btObject && c->m_Entry->mode == BodyType::Dynamic) {
+            return btRigidBody::upcast(c->m_Entry->btObject.get());
+        }
+    }
+    return nullptr;
+}
+
+// ---- the step ----------------------------------------------------------------------------------------
+
+void BulletPhysicsWorld::StepSimulation(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) {
+        Log::ErrorOnce("physics.step", "StepSimulation: the step must be a positive number of seconds, got " +
+                                           std::to_string(dt));
+        return;
+    }
+    FlushDirty();
+    // Game-side inputs of the bodies: forces and kinematic targets.
+    for (auto& owned : m_Entries) {
+        ColliderEntry& e = *owned;
+        if (!e.btObject || e.mode == BodyType::Static) continue;
+        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        if (!rb) continue;
+        btRigidBody* body = btRigidBody::upcast(e.btObject.get());
+        if (e.mode == BodyType::Dynamic) {
+            if (rb->m_State.pendingForce != Vec3()) {
+                body->applyCentralForce(ToBt(rb->m_State.pendingForce));
+                body->activate(true);
+            }
+        } else if (rb->m_State.hasMoveTarget || rb->m_State.hasRotationTarget) {
+            const Vec3 pos = rb->m_State.hasMoveTarget ? rb->m_State.movePosition : e.object->GetPosition();
+            const Quat rot =
+                rb->m_State.hasRotationTarget ? rb->m_State.moveRotation : e.object->GetRotation();
+            const Vec3 centre = pos + rot * Scale(e.object->GetLossyScale(), e.collider->GetDesc().center);
+            body->setWorldTransform(btTransform(ToBt(rot), ToBt(centre)));
+        }
+    }
+    m_World->stepSimulation(dt, 0, dt);
+
+    // Poses back to the objects; the colliders' pose hooks then refresh the query shapes.
+    m_WritingBack = true;
+    for (size_t i = 0; i < m_Entries.size(); ++i) {
+        ColliderEntry& e = *m_Entries[i];
+        if (!e.btObject || e.mode != BodyType::Dynamic) continue;
+        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        const btTransform& xf = e.btObject->getWorldTransform();
+        const Quat rot = FromBt(xf.getRotation());
+        const Vec3 pos =
+            FromBt(xf.getOrigin()) - rot * Scale(e.object->GetLossyScale(), e.collider->GetDesc().center);
+        e.object->SetPose(pos, rot);
+        if (rb) {
+            btRigidBody* body = btRigidBody::upcast(e.btObject.get());
+            rb->m_State.velocity = FromBt(body->getLinearVelocity());
+            rb->m_State.angularVelocity = FromBt(body->getAngularVelocity());
+            rb->m_State.pendingForce = Vec3();
+        }
+    }
+    for (size_t i = 0; i < m_Entries.size(); ++i) {
+        ColliderEntry& e = *m_Entries[i];
+        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        if (!rb || (!rb->m_State.hasMoveTarget && !rb->m_State.hasRotationTarget)) continue;
+        if (rb->m_State.hasMoveTarget && rb->m_State.hasRotationTarget) {
+            e.object->SetPose(rb->m_State.movePosition, rb->m_State.moveRotation);
+        } else if (rb->m_State.hasMoveTarget) {
+            e.object->SetPosition(rb->m_State.movePosition);
+        } else {
+            e.object->SetRotation(rb->m_State.moveRotation);
+        }
+        rb->m_State.hasMoveTarget = rb->m_State.hasRotationTarget = false;
+    }
+    m_WritingBack = false;
+    FlushDirty();
+
+    std::vector<TouchPair> now;
+    CollectTouches(now);
+    std::vector<PendingEvent> events;
+    size_t i = 0, j = 0;
+    while (i < m_Touching.size() || j < now.size()) {
+        if (j == now.size() || (i < m_Touching.size() && m_Touching[i] < now[j])) {
+            TouchPair gone = m_Touching[i++];
+            gone.contactsA.clear();
+            gone.contactsB.clear();
+            events.push_back({std::move(gone), TouchPhase::Exit});
+        } else if (i == m_Touching.size() || now[j] < m_Touching[i]) {
+            events.push_back({now[j++], TouchPhase::Enter});
+        } else {
+            ++i;
+            events.push_back({now[j++], TouchPhase::Stay});
+        }
+    }
+    m_Touching = std::move(now);
+    for (PendingEvent& ev : events) m_Pending.push_back(std::move(ev));
+}
+
+void BulletPhysicsWorld::CollectTouches(std::vector<TouchPair>& out) {
+    const int n = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
+        ColliderEntry* e0 = EntryOf(m->getBody0());
+        ColliderEntry* e1 = EntryOf(m->getBody1());
+        if (!e0 || !e1 || m->getNumContacts() == 0) continue;
+        const bool trigger = e0->trigger || e1->trigger;
+        const float limit = trigger ? 0.0f : kContactReportDistance;
+        const bool zeroIsA = e0->order < e1->order;
+        TouchPair pair;
+        pair.a = zeroIsA ? e0->collider : e1->collider;
+        pair.b = zeroIsA ? e1->collider : e0->collider;
+        pair.orderA = std::min(e0->order, e1->order);
+        pair.orderB = std::max(e0->order, e1->order);
+        pair.trigger = trigger;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > limit) continue;
+            // Bullet's normal lies on body 1 and points towards body 0.
+            const Vec3 n1 = FromBt(pt.m_normalWorldOnB);
+            const ContactPoint on0{FromBt(pt.getPositionWorldOnA()), n1, pt.getDistance()};
+            const ContactPoint on1{FromBt(pt.getPositionWorldOnB()), -n1, pt.getDistance()};
+            pair.contactsA.push_back(zeroIsA ? on0 : on1);
+            pair.contactsB.push_back(zeroIsA ? on1 : on0);
+        }
+        if (pair.contactsA.empty()) continue;
+        out.push_back(std::move(pair));
+    }
+    std::sort(out.begin(), out.end());
+    // Several manifolds of one pair (meshes) make one report.
+    std::vector<TouchPair> merged;
+    for (TouchPair& p : out) {
+        if (!merged.empty() && merged.back().orderA == p.orderA && merged.back().orderB == p.orderB) {
+            auto& m = merged.back();
+            m.contactsA.insert(m.contactsA.end(), p.contactsA.begin(), p.contactsA.end());
+            m.contactsB.insert(m.contactsB.end(), p.contactsB.begin(), p.contactsB.end());
+        } else {
+            merged.push_back(std::move(p));
+        }
+    }
+    out = std::move(merged);
+}
+
+// ---- reports -----------------------------------------------------------------------------------------
+
+void BulletPhysicsWorld::DeliverNotifications() {
+    if (m_Pending.empty()) return;
+    std::vector<PendingEvent> events;
+    events.swap(m_Pending);
+    DeliverEvents(events);
+}
+
+void BulletPhysicsWorld::DeliverEvents(std::vector<PendingEvent>& events) {
+    // The list being delivered lives in m_Delivering so a handler that removes a collider can void its
+    // events; nested deliveries (exits from such a removal) keep the outer list aside meanwhile.
+    std::vector<PendingEvent> outer;
+    outer.swap(m_Delivering);
+    m_Delivering.swap(events);
+    for (size_t i = 0; i < m_Delivering.size(); ++i) {
+        if (!m_Delivering[i].pair.a || !m_Delivering[i].pair.b) continue;
+        const TouchPhase phase = m_Delivering[i].phase;
+        Collider* a = m_Delivering[i].pair.a;
+        Collider* b = m_Delivering[i].pair.b;
+        DeliverSide(*a, *b, m_Delivering[i].pair, true, phase);
+        // A handler may have removed either collider (its events are voided then, unless this is an exit).
+        if (phase != TouchPhase::Exit && (!m_Delivering[i].pair.a || !m_Delivering[i].pair.b)) continue;
+        DeliverSide(*b, *a, m_Delivering[i].pair, false, phase);
+    }
+    m_Delivering.swap(events);
+    m_Delivering.swap(outer);
+}
+
+void BulletPhysicsWorld::DeliverSide(Collider& self, Collider& other, const TouchPair& pair, bool selfIsA,
+                                     TouchPhase phase) {
+    SceneObject& object = self.GetSceneObject();
+    if (object.IsDestroyed()) return;
+    Collision collision;
+    if (!pair.trigger) {
+        collision.thisCollider = ColliderRef(&self);
+        collision.collider = ColliderRef(&other);
+        collision.object = Ref<SceneObject>(&other.GetSceneObject());
+        auto velocityOf = [](const Collider& c) {
+            if (!c.m_Entry || !c.m_Entry->btObject) return Vec3();
+            const btRigidBody* body = btRigidBody::upcast(c.m_Entry->btObject.get());
+            return body ? FromBt(body->getLinearVelocity()) : Vec3();
+        };
+        collision.relativeVelocity = velocityOf(other) - velocityOf(self);
+        collision.contacts = selfIsA ? pair.contactsA : pair.contactsB;
+    }
+    const auto& components = object.GetAllComponents();
+    for (size_t k = 0; k < components.size(); ++k) {
+        Component* comp = components[k].get();
+        if (comp->IsDestroyed()) continue;
+        if (pair.trigger) {
+            switch (phase) {
+                case TouchPhase::Enter:
+                    comp->OnTriggerEnter(other);
+                    break;
+                case TouchPhase::Stay:
+                    comp->OnTriggerStay(other);
+                    break;
+                case TouchPhase::Exit:
+                    comp->OnTriggerExit(other);
+                    break;
+            }
+        } else {
+            switch (phase) {
+                case TouchPhase::Enter:
+                    comp->OnCollisionEnter(collision);
+                    break;
+                case TouchPhase::Stay:
+                    comp->OnCollisionStay(collision);
+                    break;
+                case TouchPhase::Exit:
+                    comp->OnCollisionExit(collision);
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace velmar
