@@ -17,6 +17,8 @@ constexpr std::string_view kMovementNames[] = {"Unrestricted", "Elastic", "Clamp
 constexpr float kMinGlideSpeed = 1.0f;
 // How fast the drag velocity follows the pointer (per second).
 constexpr float kVelocityFollowRate = 10.0f;
+// A spring back closer than this (canvas units) to the edge ends on it exactly.
+constexpr float kSnapDistance = 0.5f;
 }  // namespace
 
 std::span<const std::string_view> EnumNames(ScrollMovement) { return kMovementNames; }
@@ -136,8 +138,8 @@ void ScrollView::OnLateFrame() {
             if (m_MovementType == ScrollMovement::Elastic && off != 0.0f) {
                 // Spring back; exact exponential approach, so a long frame never overshoots.
                 const float keep = m_Elasticity > 0.0f ? std::exp(-dt / m_Elasticity) : 0.0f;
-                x += off * (1.0f - keep);
-                if (std::fabs(off * keep) < 0.5f) x += off * keep;
+                const float inside = x + off;
+                x = std::fabs(off * keep) < kSnapDistance ? inside : x + off * (1.0f - keep);
                 v = 0.0f;
             } else if (m_Inertia) {
                 v *= std::pow(std::clamp(m_DecelerationRate, 0.0f, 1.0f), dt);

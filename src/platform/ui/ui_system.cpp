@@ -395,15 +395,17 @@ Selectable* UiSystem::FindInDirection(const Selectable& from, UiDirection direct
 }
 
 bool UiSystem::Navigate(UiDirection direction) {
+    const std::vector<Selectable*> candidates = NavigableSelectables();
     Selectable* current = m_Selected.Get();
-    if (current && current->IsNavigable()) {
+    // A focus left under a newly shown panel (or hidden, or disabled) starts over on the top canvas.
+    if (current && std::find(candidates.begin(), candidates.end(), current) != candidates.end()) {
         Selectable* next = FindInDirection(*current, direction);
         if (next) SetSelected(next);
         return next != nullptr;
     }
     Selectable* first = nullptr;
     ScreenRect firstRect;
-    for (Selectable* s : NavigableSelectables()) {
+    for (Selectable* s : candidates) {
         const ScreenRect r = s->GetRectTransform()->GetScreenRect();
         if (!first || r.y < firstRect.y - kSameRowTolerance ||
             (std::fabs(r.y - firstRect.y) <= kSameRowTolerance && r.x < firstRect.x)) {
