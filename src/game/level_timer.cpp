@@ -1,0 +1,147 @@
+#include "game/level_timer.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/rewarded_ads.hpp"
+#include "game/ui_bridge.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/registry.hpp"
+
+namespace velmar {
+
+Ref<LevelTimer> LevelTimer::levelTime;
+Ref<TimeManager> TimeManager::instance;
+bool TimeManager::start = true;
+
+namespace {
+constexpr const char* kResetText = "00:00:00";
+
+RewardedAds* AdvertOnChild0(const SceneObject& object) {
+    SceneObject* child = object.GetChild(0);
+    return child ? child->GetComponent<RewardedAds>() : nullptr;
+}
+}  // namespace
+
+ClockFields SplitClock(float t) {
+    ClockFields f;
+    f.msec = std::trunc((t - std::trunc(t)) * 100.0f);
+    f.sec = std::trunc(std::fmod(t, 60.0f));
+    f.min = std::trunc(std::fmod(t / 60.0f, 60.0f));
+    return f;
+}
+
+std::string FormatClock(float min, float sec, float msec) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(std::fabs(min)),
+                  static_cast<int>(std::fabs(sec)), static_cast<int>(std::fabs(msec)));
+    return buffer;
+}
+
+// ---- LevelTimer ----
+
+void LevelTimer::StartStopwatch() { isRunning = true; }
+
+void LevelTimer::StopStopwatch() {
+    isRunning = false;
+    Log::Info(std::string(connected ? "True" : "False") + "connected");
+}
+
+void LevelTimer::ResetStopwatch() { SetClock(0.0f); }
+
+void LevelTimer::SetClock(float t) {
+    time = t;
+    const ClockFields f = SplitClock(t);
+    msec = f.msec;
+    sec = f.sec;
+    min = f.min;
+}
+
+void LevelTimer::ShowReward() {
+    if (RewardedAds* ads = AdvertOnChild0(GetSceneObject())) ads->ShowAd();
+}
+
+void LevelTimer::Reflect(FieldVisitor& v) {
+    v.Field("time", time);
+    v.Field("isRunning", isRunning);
+    v.Field("msec", msec);
+    v.Field("sec", sec);
+    v.Field("min", min);
+    v.Field("connected", connected);
+    v.Field("rewardedLoaded", rewardedLoaded);
+}
+
+void LevelTimer::OnFirstStep() {
+    if (LevelTimer* existing = levelTime.Get(); existing && existing != this) {
+        GetSceneObject().Destroy();
+        return;
+    }
+    levelTime = this;
+    // Only a root object survives a scene load.
+    if (GetSceneObject().GetParent()) GetSceneObject().SetParent(nullptr, true);
+    GetSceneObject().SetPersistent(true);
+}
+
+void LevelTimer::OnFrame() {
+    if (isRunning) {
+        const float t = time + static_cast<float>(GetEngine().GetClock().GetFrameDelta());
+        msec = std::trunc((t - std::trunc(t)) * 100.0f);
+        time = t;
+        sec = std::trunc(std::fmod(t, 60.0f));
+        min = std::trunc(std::fmod(t / 60.0f, 60.0f));
+    }
+    RewardedAds* ads = AdvertOnChild0(GetSceneObject());
+    rewardedLoaded = ads && ads->rewardedAdLoaded;
+}
+
+void LevelTimer::OnDestroy() {
+    if (levelTime == this) levelTime.Reset();
+}
+
+// ---- TimeManager ----
+
+void TimeManager::startTimer() {
+    LevelTimer* timer = LevelTimer::levelTime.Get();
+    if (!start || !timer) return;
+    timer->isRunning = true;
+    start = false;
+}
+
+void TimeManager::ResetTimer() {
+    LevelTimer* timer = LevelTimer::levelTime.Get();
+    if (start || !timer) return;
+    timer->StopStopwatch();
+    timer->SetClock(0.0f);
+    Show(kResetText);
+    start = true;
+}
+
+void TimeManager::Reflect(FieldVisitor& v) { v.Field("levelTimerText", levelTimerText); }
+
+void TimeManager::OnFirstStep() {
+    instance = this;
+    Show(kResetText);
+}
+
+void TimeManager::OnFrame() {
+    if (LevelTimer* timer = LevelTimer::levelTime.Get())
+        Show(FormatClock(timer->min, timer->sec, timer->msec));
+}
+
+void TimeManager::Show(const std::string& text) {
+    if (text == m_ShownText) return;
+    m_ShownText = text;
+    SetObjectText(levelTimerText.Get(), text);
+}
+
+VELMAR_REGISTER_COMPONENT(LevelTimer);
+VELMAR_REGISTER_METHOD(LevelTimer, ShowReward);
+VELMAR_REGISTER_METHOD(LevelTimer, StartStopwatch);
+VELMAR_REGISTER_METHOD(LevelTimer, StopStopwatch);
+VELMAR_REGISTER_METHOD(LevelTimer, ResetStopwatch);
+VELMAR_REGISTER_COMPONENT(TimeManager);
+VELMAR_REGISTER_METHOD(TimeManager, startTimer);
+VELMAR_REGISTER_METHOD(TimeManager, ResetTimer);
+
+}  // namespace velmar
