@@ -164,7 +164,12 @@ void Engine::FlushDestroyed() {
             siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
         }
     }
-    for (SceneObject* root : objects) root->m_Scene->FreeDestroyed();
+    // One scene frees all its destroyed objects at once: read every root's scene before any is freed.
+    std::vector<Scene*> scenes;
+    for (SceneObject* root : objects) {
+        if (std::find(scenes.begin(), scenes.end(), root->m_Scene) == scenes.end()) scenes.push_back(root->m_Scene);
+    }
+    for (Scene* scene : scenes) scene->FreeDestroyed();
     if (m_ActiveScene) m_ActiveScene->FreeDestroyed();
 }
 
