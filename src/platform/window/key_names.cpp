@@ -7,7 +7,8 @@ namespace velmar {
 std::string KeyName(int key) {
     if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
     if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(1 + key - SDLK_F1);
+    // Appended rather than "F" + to_string: GCC 12 at -O3 reports a false -Wrestrict on the latter.
+    if (key >= SDLK_F1 && key <= SDLK_F12) return std::string("F").append(std::to_string(1 + key - SDLK_F1));
     switch (key) {
         case SDLK_KP_0:
             return "Keypad0";
