@@ -40,7 +40,8 @@ public:
         size_t at = 0;
         size_t found = 0;
         for (std::string_view token : path) {
-            const std::string quoted = "\"" + std::string(token) + "\"";
+            std::string quoted(1, '"');
+            quoted.append(token).push_back('"');
             const size_t p = m_Text.find(quoted, at);
             if (p == std::string_view::npos) break;
             found = p;

@@ -157,7 +157,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
     std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(file, db));
     std::string prepareError;
     if (!store->Prepare(prepareError)) {
-        // A table of the same name but other columns: someone else's file.
+        // The layout was checked above; a statement that still fails means the file is not one of ours.
         failure = existed ? OpenFailure::FileUnusable : OpenFailure::Environment;
         error = "Preferences file " + name + " has an unexpected layout: " + prepareError;
         return nullptr;
