@@ -2,10 +2,13 @@
 
 #include <array>
 
-#include "input/input_sample_source.hpp"
+#include "platform/input/input_device.hpp"
 
 namespace velmar {
 namespace {
+
+// Device axes that are not finite read as 0; the rest is clamped to [-1, 1].
+float SanitizeAxis(float v) { return IsFinite(v) ? Clamp(v, -1.0f, 1.0f) : 0.0f; }
 
 constexpr std::array<std::string_view, 2> kInputTypeNames{"Button", "Direction"};
 constexpr std::array<std::string_view, 3> kDeviceInputTypeNames{"Button", "Axis", "ButtonAndAxis"};
@@ -56,7 +59,7 @@ void ButtonInput::SetOverride(bool override, bool input) {
     m_IsBeingOverridden = override;
 }
 
-void ButtonInput::SampleFrame(const InputSampleSource& device) {
+void ButtonInput::SampleFrame(const InputDevice& device) {
     if (m_IsBeingOverridden) return;
     const bool usesButton =
         m_DeviceInputType == DeviceInputType::Button || m_DeviceInputType == DeviceInputType::ButtonAndAxis;
@@ -97,6 +100,26 @@ void ButtonInput::LatchStep() {
     }
 }
 
+void ButtonInput::LatchStep(const InputDevice& device) {
+    if (m_IsBeingOverridden) {
+        LatchStep();
+        return;
+    }
+    const StepButtonState s = device.GetStepButton(m_ButtonName);
+    // A recorded step is taken as it stands. A hand-written track may leave out an edge where the held state
+    // changes: the latch can only change it through an edge, so the edge is implied (except that a held step
+    // may follow a release step without a press: the pattern press, release, press between two steps).
+    const bool wasHeld = m_IsPressed;
+    const bool wasReleaseStep = m_WasJustReleased;
+    m_IsPressed = s.held;
+    m_WasJustPressed = s.pressed || (s.held && !wasHeld && !wasReleaseStep);
+    m_WasJustReleased = s.released || (!s.held && wasHeld);
+    // The frame view follows, so that an override or a live device later starts from the same state.
+    m_IsActuallyPressed = m_IsPressed;
+    m_IsActuallyJustPressed = false;
+    m_IsActuallyJustReleased = false;
+}
+
 // ---- DirectionInput -------------------------------------------------------------------------------
 
 DirectionInput::DirectionInput(std::string horizontalName, std::string verticalName, float directionThreshold)
@@ -115,7 +138,7 @@ bool DirectionInput::IsInThisDirection(Vec2 direction) const {
 
 bool DirectionInput::HasSurpassedThreshold() const { return m_ClampedInput.Length() >= m_DirectionThreshold; }
 
-void DirectionInput::SampleFrame(const InputSampleSource& device) {
+void DirectionInput::SampleFrame(const InputDevice& device) {
     if (m_IsBeingOverridden) {
         SampleFrame(0.0f, 0.0f);
         return;
@@ -169,7 +192,7 @@ DirectionInput* InputElement::GetDirectionInput() {
     return m_DirectionInput.get();
 }
 
-void InputElement::SampleFrame(const InputSampleSource& device) {
+void InputElement::SampleFrame(const InputDevice& device) {
     if (m_InputType == InputType::Direction) {
         GetDirectionInput()->SampleFrame(device);
     } else {
@@ -179,6 +202,14 @@ void InputElement::SampleFrame(const InputSampleSource& device) {
 
 void InputElement::LatchStep() {
     if (m_InputType == InputType::Button) GetButtonInput()->LatchStep();
+}
+
+void InputElement::LatchStep(const InputDevice& device) {
+    if (m_InputType == InputType::Button) {
+        GetButtonInput()->LatchStep(device);
+    } else {
+        GetDirectionInput()->SampleFrame(device);
+    }
 }
 
 void InputElement::Reflect(FieldVisitor& v) {

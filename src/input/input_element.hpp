@@ -13,7 +13,7 @@
 
 namespace velmar {
 
-class InputSampleSource;
+class InputDevice;
 
 enum class InputType : int { Button = 0, Direction = 1 };
 enum class DeviceInputType : int { Button = 0, Axis = 1, ButtonAndAxis = 2 };
@@ -40,11 +40,14 @@ public:
     bool GetIsBeingOverridden() const { return m_IsBeingOverridden; }
 
     // Frame sampling from the device; ignored while overridden.
-    void SampleFrame(const InputSampleSource& device);
+    void SampleFrame(const InputDevice& device);
     // The same rule with the device readings given directly.
     void SampleFrame(bool wentDown, bool wentUp, float axisValue);
     // Per-step latch: at most one pending edge becomes this step's edge, a press before a release.
     void LatchStep();
+    // A device that delivers per step (a replayed track) gives the step view itself; an override still
+    // takes precedence.
+    void LatchStep(const InputDevice& device);
 
     // Step view, read by the movement code. A reader may clear m_WasJustPressed to consume a press.
     bool m_IsPressed = false;
@@ -73,7 +76,7 @@ public:
     bool IsInThisDirection(Vec2 direction) const;
     bool HasSurpassedThreshold() const;
 
-    void SampleFrame(const InputSampleSource& device);
+    void SampleFrame(const InputDevice& device);
     // The same rule with the device axes given directly (ignored while overridden).
     void SampleFrame(float horizontal, float vertical);
 
@@ -95,8 +98,9 @@ private:
 struct InputElement {
     ButtonInput* GetButtonInput();
     DirectionInput* GetDirectionInput();
-    void SampleFrame(const InputSampleSource& device);
+    void SampleFrame(const InputDevice& device);
     void LatchStep();
+    void LatchStep(const InputDevice& device);
     void Reflect(FieldVisitor& v);
 
     std::string m_Name;

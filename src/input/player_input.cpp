@@ -1,9 +1,11 @@
 #include "input/player_input.hpp"
 
+#include <algorithm>
 #include <string>
 
-#include "input/input_sample_source.hpp"
+#include "input/input_recording.hpp"
 #include "platform/engine.hpp"
+#include "platform/input/input_service.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
 #include "platform/scene.hpp"
@@ -75,7 +77,7 @@ DirectionInput* PlayerInput::GetDirectionInput(std::string_view a_Name) {
     return nullptr;
 }
 
-void PlayerInput::SampleFrame(const InputSampleSource& device) {
+void PlayerInput::SampleFrame(const InputDevice& device) {
     for (InputElement& e : m_Inputs) e.SampleFrame(device);
 }
 
@@ -101,29 +103,109 @@ void PlayerInput::OnCreate() {
     if (PlayerInputTarget* c = m_CharacterController.Get()) c->SetPlayerInput(this);
 }
 
-const InputSampleSource* PlayerInput::FindSource() const {
-    return m_Source ? m_Source : GetEngine().GetService<InputSampleSource>();
+std::vector<std::string> PlayerInput::GetAxisNames() const {
+    std::vector<std::string> names;
+    auto add = [&](const std::string& n) {
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    };
+    for (const InputElement& e : m_Inputs) {
+        if (e.m_InputType != InputType::Direction) continue;
+        add(e.m_HorizontalAxisName);
+        add(e.m_VerticalAxisName);
+    }
+    return names;
 }
 
-void PlayerInput::SampleIfNew() {
-    const InputSampleSource* source = FindSource();
-    if (!source) return;
-    const uint64_t id = source->GetSampleId();
+std::vector<std::string> PlayerInput::GetButtonNames() const {
+    std::vector<std::string> names;
+    for (const InputElement& e : m_Inputs) {
+        if (e.m_InputType != InputType::Button) continue;
+        if (std::find(names.begin(), names.end(), e.m_ButtonName) == names.end())
+            names.push_back(e.m_ButtonName);
+    }
+    return names;
+}
+
+void PlayerInput::GetLatchedValues(std::vector<float>& o_Axes, std::vector<StepButtonState>& o_Buttons) {
+    o_Axes.clear();
+    o_Buttons.clear();
+    // The first element of a name gives its value, as a replay reads it back for every element of that name.
+    const std::vector<std::string> axes = GetAxisNames();
+    const std::vector<std::string> buttons = GetButtonNames();
+    o_Axes.assign(axes.size(), 0.0f);
+    o_Buttons.assign(buttons.size(), StepButtonState{});
+    std::vector<bool> axisDone(axes.size(), false);
+    std::vector<bool> buttonDone(buttons.size(), false);
+    auto setAxis = [&](const std::string& name, float value) {
+        const size_t i = static_cast<size_t>(std::find(axes.begin(), axes.end(), name) - axes.begin());
+        if (!axisDone[i]) o_Axes[i] = value;
+        axisDone[i] = true;
+    };
+    for (InputElement& e : m_Inputs) {
+        if (e.m_InputType == InputType::Direction) {
+            const DirectionInput* d = e.GetDirectionInput();
+            setAxis(e.m_HorizontalAxisName, d->m_RawInput.x);
+            setAxis(e.m_VerticalAxisName, d->m_RawInput.y);
+        } else {
+            const ButtonInput* b = e.GetButtonInput();
+            const size_t i = static_cast<size_t>(std::find(buttons.begin(), buttons.end(), e.m_ButtonName) -
+                                                 buttons.begin());
+            if (!buttonDone[i]) o_Buttons[i] = {b->m_IsPressed, b->m_WasJustPressed, b->m_WasJustReleased};
+            buttonDone[i] = true;
+        }
+    }
+}
+
+namespace {
+
+// Stands in for a missing device: nothing held, every axis at rest. Overrides still drive their elements.
+class IdleDevice final : public InputDevice {
+public:
+    float GetAxis(std::string_view) const override { return 0.0f; }
+    bool GetButton(std::string_view) const override { return false; }
+    bool GetButtonDown(std::string_view) const override { return false; }
+    bool GetButtonUp(std::string_view) const override { return false; }
+    bool GetKey(std::string_view) const override { return false; }
+    bool GetKeyDown(std::string_view) const override { return false; }
+    bool GetKeyUp(std::string_view) const override { return false; }
+    uint64_t GetStateId() const override { return 0; }
+};
+
+const IdleDevice kIdleDevice;
+
+}  // namespace
+
+const InputDevice* PlayerInput::FindDevice() const {
+    return m_Device ? m_Device : FindInputDevice(GetEngine());
+}
+
+void PlayerInput::SampleIfNew(const InputDevice& device) {
+    const uint64_t id = device.GetStateId();
     if (m_HasSampled && id == m_LastSampleId) return;
     m_HasSampled = true;
     m_LastSampleId = id;
-    SampleFrame(*source);
+    SampleFrame(device);
 }
 
-// A device state refreshed at the start of the frame (or of this step, for a track) is sampled before the
-// latch, so a press made before a step is seen by that step.
 void PlayerInput::OnFixedStep() {
-    SampleIfNew();
-    LatchStep();
+    const InputDevice* device = FindDevice();
+    if (!device) {
+        // Without a device only overrides move the elements: sample them every step.
+        SampleFrame(kIdleDevice);
+        LatchStep();
+    } else if (device->DeliversPerStep()) {
+        for (InputElement& e : m_Inputs) e.LatchStep(*device);
+    } else {
+        SampleIfNew(*device);
+        LatchStep();
+    }
+    if (InputRecording* recording = GetEngine().GetService<InputRecording>()) recording->RecordStep(*this);
 }
 
-// A frame that ran no step still samples, so its edges wait for the next step instead of being lost.
-void PlayerInput::OnFrame() { SampleIfNew(); }
+void PlayerInput::OnFrame() {
+    const InputDevice* device = FindDevice();
+    if (device && !device->DeliversPerStep()) SampleIfNew(*device);
+}
 
 VELMAR_REGISTER_COMPONENT(PlayerInput);
 

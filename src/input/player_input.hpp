@@ -1,19 +1,22 @@
 #pragma once
-// A character's named inputs ("Move", "Jump", "Crouch" ...). Every new device state is sampled into the
-// elements once (per frame from real devices, per step from a replayed track); every physics step latches
-// the button edges seen since the previous step. Overrides (on-screen controls, auto-runners) replace the
-// device for one element.
+// A character's named inputs ("Move", "Jump", "Crouch" ...). Every new state of a live device is sampled
+// into the elements once (the first step of a frame samples it before latching, and a frame without a step
+// samples it in its frame update, so no edge is lost); every physics step latches the button edges seen
+// since the previous step. A replayed track delivers each step's latched values itself. Overrides (on-screen
+// controls, auto-runners) replace the device for one element.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/input_element.hpp"
 #include "input/player_input_target.hpp"
 #include "platform/component.hpp"
+#include "platform/input/input_device.hpp"
 
 namespace velmar {
 
-class InputSampleSource;
+class InputDevice;
 
 class PlayerInput : public Component {
 public:
@@ -33,12 +36,18 @@ public:
     DirectionInput* GetDirectionInput(std::string_view a_Name);
 
     // Samples every element from the device, in table order.
-    void SampleFrame(const InputSampleSource& device);
+    void SampleFrame(const InputDevice& device);
     // Latches every button, in table order.
     void LatchStep();
 
-    // The device this input reads; when unset, the engine's device input. Not owned.
-    void SetSampleSource(const InputSampleSource* source) { m_Source = source; }
+    // The device this input reads; when unset, the engine's (see InputService). Not owned.
+    void SetDevice(const InputDevice* device) { m_Device = device; }
+    // The device names of the elements, in table order without repeats: the axes of the directions and the
+    // buttons (by their button name, whatever drives them), as a recorded track names them.
+    std::vector<std::string> GetAxisNames() const;
+    std::vector<std::string> GetButtonNames() const;
+    // The values this step's latch delivered, in the order of the names above.
+    void GetLatchedValues(std::vector<float>& o_Axes, std::vector<StepButtonState>& o_Buttons);
 
     void Reflect(FieldVisitor& v) override;
     void OnLoadedFromData(const FieldPresence& given) override;
@@ -51,11 +60,11 @@ public:
     std::vector<InputElement> m_Inputs;
 
 private:
-    const InputSampleSource* FindSource() const;
+    const InputDevice* FindDevice() const;
     // Samples the device if it has a state not sampled yet.
-    void SampleIfNew();
+    void SampleIfNew(const InputDevice& device);
 
-    const InputSampleSource* m_Source = nullptr;
+    const InputDevice* m_Device = nullptr;
     bool m_FindControllerOnCreate = false;
     bool m_HasSampled = false;
     uint64_t m_LastSampleId = 0;

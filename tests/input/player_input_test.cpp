@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "input/input_sample_source.hpp"
 #include "platform/engine.hpp"
+#include "platform/input/input_device.hpp"
+#include "platform/input/input_service.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
 #include "platform/scene.hpp"
@@ -21,7 +22,7 @@ namespace velmar {
 namespace {
 
 // A device whose state the test sets frame by frame.
-class FakeDevice : public InputSampleSource {
+class FakeDevice : public InputDevice {
 public:
     std::map<std::string, float, std::less<>> axes;
     std::set<std::string, std::less<>> down;
@@ -34,7 +35,11 @@ public:
     }
     bool GetButtonDown(std::string_view name) const override { return down.contains(name); }
     bool GetButtonUp(std::string_view name) const override { return up.contains(name); }
-    uint64_t GetSampleId() const override { return id; }
+    bool GetButton(std::string_view) const override { return false; }
+    bool GetKey(std::string_view) const override { return false; }
+    bool GetKeyDown(std::string_view) const override { return false; }
+    bool GetKeyUp(std::string_view) const override { return false; }
+    uint64_t GetStateId() const override { return id; }
 };
 
 // Reads the step view of "Jump" in the characters' phase, as the controller would.
@@ -106,8 +111,9 @@ TEST_F(PlayerInputTest, LatchTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine e;
-        auto& device =
-            static_cast<FakeDevice&>(e.AddService<InputSampleSource>(std::make_unique<FakeDevice>()));
+        auto fake = std::make_unique<FakeDevice>();
+        FakeDevice& device = *fake;
+        e.AddService(std::make_unique<InputService>(std::move(fake)));
         SceneObject* hero = e.GetActiveScene().CreateObject("hero");
         auto* input = hero->AddComponent<PlayerInput>();
         input->EnsureJumpAndMoveInputsAreSet();
