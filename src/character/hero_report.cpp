@@ -1,0 +1,92 @@
+#include "character/hero_report.hpp"
+
+#include <cstring>
+
+#include "character/character_controller_base.hpp"
+#include "collision/controlled_collider.hpp"
+#include "platform/engine.hpp"
+#include "platform/scene.hpp"
+
+namespace velmar {
+namespace {
+
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+uint64_t FoldBytes(uint64_t hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= kFnvPrime;
+    }
+    return hash;
+}
+
+uint64_t FoldFloat(uint64_t hash, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return FoldBytes(hash, &bits, sizeof bits);
+}
+
+}  // namespace
+
+uint64_t HeroRunReporter::HashStep(uint64_t a_Hash, Vec3 a_Position, Vec2 a_Velocity,
+                                   std::string_view a_RunningModule) {
+    uint64_t h = a_Hash;
+    h = FoldFloat(h, a_Position.x);
+    h = FoldFloat(h, a_Position.y);
+    h = FoldFloat(h, a_Position.z);
+    h = FoldFloat(h, a_Velocity.x);
+    h = FoldFloat(h, a_Velocity.y);
+    h = FoldBytes(h, a_RunningModule.data(), a_RunningModule.size());
+    // A terminator, so that the module name and the next step's bytes cannot run into each other.
+    const unsigned char end = 0;
+    return FoldBytes(h, &end, 1);
+}
+
+CharacterControllerBase* HeroRunReporter::FindHeroIn(const Scene& scene) {
+    for (SceneObject* object : scene.FindObjectsWithTag("Player")) {
+        if (auto* hero = object->GetComponent<CharacterControllerBase>()) return hero;
+    }
+    return scene.FindComponent<CharacterControllerBase>();
+}
+
+CharacterControllerBase* HeroRunReporter::FindHero(Engine& engine) {
+    if (CharacterControllerBase* hero = m_Hero.Get()) return hero;
+    CharacterControllerBase* found = FindHeroIn(engine.GetActiveScene());
+    m_Hero = found;
+    return found;
+}
+
+void HeroRunReporter::OnSceneLoaded(Engine& engine, Scene& /*scene*/) {
+    m_Engine = &engine;
+    m_Hero.Reset();
+}
+
+void HeroRunReporter::OnNotify(Engine& engine) {
+    m_Engine = &engine;
+    CharacterControllerBase* hero = FindHero(engine);
+    if (!hero) return;
+    const ControlledCollider* collider = hero->GetCollider();
+    const Vec2 velocity = collider ? collider->m_Velocity : Vec2::Zero();
+    m_Hash = HashStep(m_Hash, hero->GetSceneObject().GetPosition(), velocity, hero->GetRunningModuleName());
+    ++m_HashedSteps;
+}
+
+void HeroRunReporter::Fill(RunReport& report) const {
+    if (m_HashedSteps > 0) report.hash = m_Hash;
+    CharacterControllerBase* hero = m_Hero.Get();
+    if (!hero && m_Engine) hero = FindHeroIn(m_Engine->GetActiveScene());
+    if (!hero) return;
+    HeroReport h;
+    const Vec3 p = hero->GetSceneObject().GetPosition();
+    h.position = {p.x, p.y, p.z};
+    if (ControlledCollider* collider = hero->GetCollider()) {
+        h.velocity = {collider->m_Velocity.x, collider->m_Velocity.y};
+        h.grounded = collider->IsGrounded();
+    }
+    h.spriteState = hero->GetCurrentSpriteState();
+    h.runningModule = hero->GetRunningModuleName();
+    report.hero = h;
+}
+
+}  // namespace velmar

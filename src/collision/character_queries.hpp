@@ -1,0 +1,45 @@
+#pragma once
+// Every physics query of a character goes through here: casts, rays and overlaps with the character's
+// layer mask, trigger volumes left out, and no query for a zero direction (the physics world rejects one;
+// the callers' results for a zero move are those of "nothing hit").
+#include <cstdint>
+#include <vector>
+
+#include "platform/layers.hpp"
+#include "platform/math.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace velmar {
+
+class Engine;
+
+class CharacterQueries {
+public:
+    // The world is looked up on first use, so components may be created in any order.
+    void SetEngine(Engine* a_Engine) { m_Engine = a_Engine; }
+    PhysicsWorld* GetWorld();
+
+    // All hits (start overlaps at distance 0), in the world's stable order; `o_Hits` is replaced.
+    void CapsuleCastAll(Vec3 a_Bot, Vec3 a_Top, float a_Radius, Vec3 a_Direction, float a_Distance,
+                        LayerMask a_Mask, std::vector<CastHit>& o_Hits);
+    // Whether anything is hit along the way (start overlaps do not count).
+    bool CapsuleCastAny(Vec3 a_Bot, Vec3 a_Top, float a_Radius, Vec3 a_Direction, float a_Distance,
+                        LayerMask a_Mask);
+    void SphereCastAll(Vec3 a_Centre, float a_Radius, Vec3 a_Direction, float a_Distance, LayerMask a_Mask,
+                       std::vector<CastHit>& o_Hits);
+    // Nearest hit, written to o_Hit when given.
+    bool Raycast(Vec3 a_Origin, Vec3 a_Direction, float a_Distance, LayerMask a_Mask,
+                 CastHit* o_Hit = nullptr);
+    bool CheckCapsule(Vec3 a_Bot, Vec3 a_Top, float a_Radius, LayerMask a_Mask);
+
+    // Queries issued since the last reset (benchmarks and tests read it).
+    uint64_t GetQueryCount() const { return m_QueryCount; }
+    void ResetQueryCount() { m_QueryCount = 0; }
+
+private:
+    Engine* m_Engine = nullptr;
+    PhysicsWorld* m_World = nullptr;
+    uint64_t m_QueryCount = 0;
+};
+
+}  // namespace velmar

@@ -1,0 +1,165 @@
+#pragma once
+// The character's capsule body. Once per physics step a controller or module hands it a velocity; it sweeps
+// the capsule through the physics world (at most kMaxSweepCollisions casts), stops at surfaces and slides
+// along them, then rebuilds the collision context in the order grounded, side and wall, edge, and hands the
+// ground to the moving-collider solver as a carrying point.
+#include <vector>
+
+#include "collision/capsule_transform.hpp"
+#include "collision/character_queries.hpp"
+#include "collision/col_point_receiver.hpp"
+#include "collision/collision_state.hpp"
+#include "collision/controlled_collider.hpp"
+
+namespace velmar {
+
+class Collider;
+
+// One collision of a move.
+struct CapsuleCollisionOccurrance {
+    Ref<SceneObject> m_Transform;
+    Vec3 m_Point;
+    Vec3 m_Normal;
+    // Displacements of this sweep iteration.
+    Vec3 m_IncomingVelocity;
+    Vec3 m_OutgoingVelocity;
+    Vec3 m_VelocityLoss;
+    // Velocities in units per second.
+    Vec2 m_IncomingVelocityPure;
+    Vec2 m_OutgoingVelocityPure;
+    Vec2 m_VelocityLossPure;
+};
+
+inline constexpr int kMaxSweepCollisions = 15;
+// Contacts more than this fraction of the cast margin behind the current position do not block.
+inline constexpr float kSweepBehindFraction = 0.9f;
+
+class ControlledCapsuleCollider : public ControlledCollider {
+public:
+    ControlledCapsuleCollider();
+    ~ControlledCapsuleCollider() override;
+
+    void SetPosition(Vec3 a_Position) override;
+    void SetRotation(Quat a_Rotation) override;
+    void UpdateWithVelocity(Vec2 a_Velocity) override;
+    void UpdateContextInfo() override;
+    bool IsGrounded() override;
+    CGroundedInfo& GetGroundedInfo() override;
+    bool IsCompletelyTouchingWall() override;
+    bool IsPartiallyTouchingWall() override;
+    CSideCastInfo& GetSideCastInfo() override;
+    bool IsTouchingEdge() override;
+    CEdgeCastInfo& GetEdgeCastInfo() override;
+    void AddColPoint(SceneObject* a_Parent, Vec3 a_Point, Vec3 a_Normal) override;
+    void ClearColPoints() override;
+    bool CanAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) override;
+    void RotateToAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) override;
+
+    // The sweep-and-slide: a_Velocity is this step's displacement, o_PureVel the velocity projected with it.
+    void TryMove(Vec3 a_Velocity, Vec2& o_PureVel);
+    // Takes over the scene object's position when something else moved it.
+    void CheckForUpdatedPosition();
+    CapsuleTransform& GetCapsuleTransform();
+    CapsuleTransform GetCapsuleTransformCopy();
+    // Takes over pose and length of a trial capsule, then refreshes the context.
+    void ApplyCapsuleTransform(const CapsuleTransform& a_CapsuleTransform);
+    bool CanBeResized(float a_Length, CapsuleResizeMethod a_Method);
+    // No check and no context refresh: callers check with CanBeResized and refresh themselves.
+    void SetLength(float a_Length, CapsuleResizeMethod a_Method, CapsuleResizeMethod a_RestoreMethod);
+    float GetLength();
+    float GetDefaultLength() const { return m_Length; }
+    Vec3 GetUpDirection();
+    Vec3 GetUpCenter(bool a_UseOriginalLength);
+    Vec3 GetDownCenter(bool a_UseOriginalLength);
+    void SetUpCenter(Vec3 a_Position);
+    void SetDownCenter(Vec3 a_Position);
+    const std::vector<CapsuleCollisionOccurrance>& GetCollisionInfo() const { return m_Collisions; }
+    ColPointReceiver* GetMovementSolver() const { return m_CapsuleMovingColliderSolver.Get(); }
+    void ResetColPointHistory() override;
+    CCState& GetState();
+    CharacterQueries& GetQueries() { return m_Queries; }
+    // The hero's own physics capsule, which trigger volumes notice (on the character's layer, so the
+    // character's own queries never hit it). Null until the collider is initialised.
+    Collider* GetBodyCollider() const;
+    // The editor reset of the layer rules: a character on "Default" moves to layer 31, and the mask becomes
+    // every layer but the character's own and "Ignore Raycast". Scene files that leave out m_LayerMask get
+    // it.
+    void ApplyLayerDefaults();
+
+    float GetRadius() const { return m_Radius; }
+    float GetMaxGroundedAngle() const { return m_MaximumGroundedAngle; }
+    float GetMaxWallAngle() const { return m_MaximumWallAngle; }
+    float GetMaxGrabAngle() const { return m_MaxGrabAngle; }
+    float GetMaxEdgeAlignAngle() const { return m_MaxEdgeAlignAngle; }
+    float GetWallCastDistance() const { return m_WallCastDistance; }
+    float GetEdgeCastHorizontalDistance() const { return m_EdgeCastHorizontalDistance; }
+    float GetEdgeCastVerticalDistance() const { return m_EdgeCastVerticalDistance; }
+    float GetEdgeAlignProbeDistance() const { return m_EdgeAlignProbeDistance; }
+    float GetMovementCapsuleCastMargin() const { return m_MovementCapsuleCastMargin; }
+    float GetGroundedMargin() const { return m_GroundedMargin; }
+    float GetSideCastMargin() const { return m_SideCastMargin; }
+    float GetWallCastMargin() const { return m_WallCastMargin; }
+    float GetEdgeCastVerticalMargin() const { return m_EdgeCastVerticalMargin; }
+    float GetRotateCastMargin() const { return m_RotateCastMargin; }
+    float GetResizeCastMargin() const { return m_ResizeCastMargin; }
+    float GetOptionalMoveCastMargin() const { return m_OptionalMoveCastMargin; }
+
+    void Reflect(FieldVisitor& v) override;
+    void OnLoadedFromData(const FieldPresence& given) override;
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+    // Settings (level data; the defaults are the editor reset's).
+    // After a collision, a remaining displacement of this length or less ends the sweep (units).
+    float m_MinimumViableVelocity = 0.01f;
+    Ref<ColPointReceiver> m_CapsuleMovingColliderSolver;
+    // Standing distance between the hemisphere centres, radius not included (units).
+    float m_Length = 1.5f;
+    float m_Radius = 0.25f;
+    // Angles from straight up, degrees.
+    float m_MaximumGroundedAngle = 45.5f;
+    float m_MaximumWallAngle = 105.5f;
+    float m_MaxGrabAngle = 45.5f;
+    float m_MaxEdgeAlignAngle = 105.5f;
+    // Probe reaches and margins (units).
+    float m_GroundedCheckDistance = 0.05f;
+    float m_SideCastDistance = 0.05f;
+    float m_WallCastDistance = 0.05f;
+    float m_EdgeCastHorizontalDistance = 0.07f;
+    float m_EdgeCastVerticalDistance = 0.4f;
+    float m_EdgeAlignProbeDistance = 1.0f;
+    float m_MovementCapsuleCastMargin = 0.5f;
+    float m_GroundedMargin = 0.05f;
+    float m_SideCastMargin = 0.05f;
+    float m_WallCastMargin = 0.25f;
+    float m_EdgeCastVerticalMargin = 0.05f;
+    float m_RotateCastMargin = 0.02f;
+    float m_ResizeCastMargin = 0.02f;
+    float m_OptionalMoveCastMargin = 0.04f;
+
+    // State.
+    std::vector<CapsuleCollisionOccurrance> m_Collisions;
+    CCState m_State;
+    CapsuleTransform m_CapsuleTransform;
+
+private:
+    // The creation step, run once before anything uses the collider, whichever component asks first.
+    void EnsureInitialised();
+    void InitialiseOnce();
+    void EnsureBodyCollider();
+    void SyncBodyColliderShape();
+
+    CharacterQueries m_Queries;
+    Ref<Collider> m_BodyCollider;
+    float m_BodyColliderLength = -1.0f;
+    bool m_Initialised = false;
+    bool m_Initialising = false;
+    // Reused per step so a move allocates nothing.
+    std::vector<CastHit> m_SweepHits;
+    std::vector<CastHit> m_GroundHits;
+    std::vector<CastHit> m_LeftHits;
+    std::vector<CastHit> m_RightHits;
+};
+
+}  // namespace velmar
