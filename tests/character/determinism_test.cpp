@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "character/hero_report.hpp"
+#include "platform/run_report.hpp"
+#include "support/scripted_controller.hpp"
+#include "support/test_course.hpp"
+
+namespace velmar {
+namespace {
+
+using test::TestCourse;
+
+struct RunResult {
+    uint64_t hash = 0;
+    uint64_t steps = 0;
+    RunReport report;
+};
+
+// A course with steps, a slope, walls and a gap, the hero walking back and forth under gravity, run through
+// the engine's own loop at a virtual 60 Hz.
+RunResult RunCourse(float speed) {
+    TestCourse course;
+    Engine& engine = course.GetEngine();
+    auto& reporter =
+        static_cast<HeroRunReporter&>(engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>()));
+    course.Floor(0.0f, -8.0f, 3.0f);
+    course.Floor(0.0f, 4.0f, 12.0f);
+    course.Block(1.0f, 2.0f, 0.0f, 0.3f);
+    course.Slope({6.0f, 0.0f, 0.0f}, 30.0f, 3.0f);
+    course.Wall(-7.0f, false);
+    course.Wall(11.0f, true);
+    course.Ceiling(3.0f, -3.0f, -1.0f);
+    auto& hero = course.AddHero({0.0f, 1.5f, 0.0f});
+    auto* controller = hero.GetSceneObject().AddComponent<test::ScriptedController>();
+    controller->m_ControlledCollider = &hero;
+    controller->m_Script = test::WalkPattern(speed, 120);
+    while (engine.GetClock().GetStepCount() < 600) engine.RunFrame(1.0 / 60.0);
+    return {reporter.GetHash(), reporter.GetHashedSteps(), CollectRunReport(engine)};
+}
+
+TEST(Determinism, TwoRunsOfTheSameCourseGiveTheSameStateHash) {
+    const RunResult a = RunCourse(6.0f);
+    const RunResult b = RunCourse(6.0f);
+    EXPECT_EQ(a.steps, 600u);
+    EXPECT_EQ(a.steps, b.steps);
+    EXPECT_EQ(a.hash, b.hash) << std::hex << a.hash << " vs " << b.hash;
+    ASSERT_TRUE(a.report.hash.has_value());
+    EXPECT_EQ(*a.report.hash, a.hash);
+    ASSERT_TRUE(a.report.hero.has_value());
+    EXPECT_EQ(a.report.hero->position, b.report.hero->position);
+    EXPECT_EQ(a.report.hero->runningModule, "Default");
+    EXPECT_EQ(a.report.hero->spriteState, "Scripted");
+    // A different walk is a different run.
+    EXPECT_NE(RunCourse(6.5f).hash, a.hash);
+}
+
+TEST(Determinism, TheStepHashFoldsPositionVelocityAndModuleInOrder) {
+    const uint64_t h = HeroRunReporter::HashStep(kStateHashSeed, {1, 2, 3}, {4, 5}, "Default");
+    EXPECT_EQ(h, HeroRunReporter::HashStep(kStateHashSeed, {1, 2, 3}, {4, 5}, "Default"));
+    EXPECT_NE(h, HeroRunReporter::HashStep(kStateHashSeed, {1, 2, 3}, {5, 4}, "Default"));
+    EXPECT_NE(h, HeroRunReporter::HashStep(kStateHashSeed, {1, 2, 3}, {4, 5}, "Crouch"));
+    EXPECT_NE(h, HeroRunReporter::HashStep(kStateHashSeed, {1, 2, -3}, {4, 5}, "Default"));
+    // -0 and +0 are different states for a replay: the bits are hashed, not the values.
+    EXPECT_NE(HeroRunReporter::HashStep(kStateHashSeed, {0, 0, 0}, {0, 0}, ""),
+              HeroRunReporter::HashStep(kStateHashSeed, {-0.0f, 0, 0}, {0, 0}, ""));
+}
+
+}  // namespace
+}  // namespace velmar
