@@ -1,7 +1,10 @@
 #include "app/app.hpp"
 
 #include <cmath>
+#include <memory>
 #include <string>
+
+#include "character/hero_report.hpp"
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -40,6 +43,7 @@ int RunApp(const AppOptions& options) {
     engine.GetRandom().Seed(options.seed);
     engine.SetBuildList(GameBuildList(VELMAR_CONTENT_DIR));
     UseSceneFiles(engine);
+    engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>());
 
     bool loaded = false;
     if (!options.sceneFile.empty()) {
