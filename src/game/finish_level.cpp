@@ -4,6 +4,7 @@
 #include "game/level_timer.hpp"
 #include "game/scene_loader.hpp"
 #include "platform/engine.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/registry.hpp"
 
 namespace velmar {
@@ -51,6 +52,8 @@ void FinishLevel::resetScene() {
     TimeManager::start = true;
     SceneLoader::RequestSceneLoad(engine, kMenuScene);
 }
+
+void FinishLevel::OnTriggerEnter(Collider& other) { OnEntered(other.GetSceneObject()); }
 
 VELMAR_REGISTER_COMPONENT(FinishLevel);
 VELMAR_REGISTER_METHOD(FinishLevel, resetScene);

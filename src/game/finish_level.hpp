@@ -14,6 +14,7 @@ class FinishLevel : public Component {
 public:
     // What a trigger enter does, given the entering collider's object.
     void OnEntered(SceneObject& other);
+    void OnTriggerEnter(Collider& other) override;
     // Leaves the level for the main menu.
     void resetScene();
     bool HasFinished() const { return m_Finished; }

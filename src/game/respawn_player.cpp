@@ -11,6 +11,7 @@
 #include "level/world_turner.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/registry.hpp"
 
 namespace velmar {
@@ -200,11 +201,17 @@ Sequence DeathTrigger::resetSceneEnum() {
     respawn->GetEngine().GetClock().SetTimeScale(0.0f);
 }
 
+void RespawnPlayer::OnTriggerEnter(Collider& other) { OnEntered(other.GetSceneObject()); }
+
 VELMAR_REGISTER_COMPONENT(RespawnPlayer);
 VELMAR_REGISTER_METHOD(RespawnPlayer, ContinueOnSpwanPoint);
 VELMAR_REGISTER_METHOD(RespawnPlayer, RestartLevel);
 VELMAR_REGISTER_COMPONENT(SpawnerManager);
+void spawners::OnTriggerEnter(Collider& other) { OnEntered(other.GetSceneObject()); }
+
 VELMAR_REGISTER_COMPONENT(spawners);
+void DeathTrigger::OnTriggerEnter(Collider& other) { OnEntered(other.GetSceneObject()); }
+
 VELMAR_REGISTER_COMPONENT(DeathTrigger);
 
 }  // namespace velmar

@@ -22,6 +22,7 @@ public:
     void PauseUnderPanel();
     // What the fall volume does when an object enters it.
     void OnEntered(SceneObject& other);
+    void OnTriggerEnter(Collider& other) override;
 
     void Reflect(FieldVisitor& v) override;
     void OnFirstStep() override;
@@ -54,6 +55,7 @@ class spawners : public Component {
 public:
     Sequence MakeCurrentSpawner();
     void OnEntered(SceneObject& other);
+    void OnTriggerEnter(Collider& other) override;
 
     void Reflect(FieldVisitor& v) override;
 
@@ -67,6 +69,7 @@ public:
     // The death pause: a second of play, then the continue panel.
     static Sequence resetSceneEnum();
     void OnEntered(SceneObject& other);
+    void OnTriggerEnter(Collider& other) override;
     static bool IsStaticHazardName(std::string_view name);
 };
 

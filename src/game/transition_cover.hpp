@@ -1,6 +1,7 @@
 #pragma once
-// The transition screen's covering animation. It runs in real time, since a restart from the continue
-// panel starts it while the game is paused.
+// The transition screen's cover: it fades in when a transition starts and, on the scene that comes up,
+// fades out and hides itself. It runs in real time, since a restart from the continue panel starts it while
+// the game is paused.
 #include "platform/component.hpp"
 
 namespace velmar {
@@ -13,15 +14,24 @@ public:
     // 0 (clear) to 1 (covered).
     float GetCover() const { return m_Cover; }
 
-    void Reflect(FieldVisitor& v) override;
+    bool IsRevealing() const { return m_Revealing; }
 
-    // Real seconds the cover takes to close.
+    void Reflect(FieldVisitor& v) override;
+    void OnFirstStep() override;
+    void OnFrame() override;
+
+    // Real seconds the cover takes to close (and to open on the next scene).
     float m_CoverSeconds = 0.5f;
+    // Starts covered and opens when the scene comes up.
+    bool m_RevealOnStart = false;
 
 private:
     Sequence Cover();
+    void SetCover(float cover);
 
     bool m_Playing = false;
+    bool m_Revealing = false;
+    double m_RevealStart = 0.0;
     float m_Cover = 0.0f;
 };
 

@@ -1,10 +1,20 @@
 #include "game/ui_bridge.hpp"
 
+#include <string>
+
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/ui_text.hpp"
+
 namespace velmar {
 
-// The retained UI's text and button types are not available yet: the components keep what they show
-// (GetShownText, IsContinueAvailable) and these become writes to the UI elements once they exist.
-void SetObjectText(SceneObject* /*object*/, std::string_view /*text*/) {}
-void SetButtonInteractable(SceneObject* /*object*/, bool /*interactable*/) {}
+void SetObjectText(SceneObject* object, std::string_view text) {
+    if (!object) return;
+    if (UiText* label = object->GetComponentInChildren<UiText>(true)) label->SetText(std::string(text));
+}
+
+void SetButtonInteractable(SceneObject* object, bool interactable) {
+    if (!object) return;
+    if (Selectable* control = object->GetComponent<Selectable>()) control->SetInteractable(interactable);
+}
 
 }  // namespace velmar

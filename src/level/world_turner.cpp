@@ -6,6 +6,7 @@
 #include "level/turn_character.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/registry.hpp"
 
 namespace velmar {
@@ -154,6 +155,8 @@ void WorldTurnTrigger::OnEntered(SceneObject& other) {
 
 VELMAR_REGISTER_COMPONENT(WorldTurner);
 VELMAR_REGISTER_COMPONENT(WorldTurnPoint);
+void WorldTurnTrigger::OnTriggerEnter(Collider& other) { OnEntered(other.GetSceneObject()); }
+
 VELMAR_REGISTER_COMPONENT(WorldTurnTrigger);
 
 }  // namespace velmar

@@ -68,6 +68,7 @@ class WorldTurnTrigger : public Component {
 public:
     // What a trigger enter does, given the entering collider's object.
     void OnEntered(SceneObject& other);
+    void OnTriggerEnter(Collider& other) override;
 
     void Reflect(FieldVisitor& v) override;
 

@@ -12,6 +12,7 @@
 #include "platform/prefs/memory_prefs_store.hpp"
 #include "platform/scene_file.hpp"
 #include "platform/services/local_adverts.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace velmar::test {
 
@@ -24,6 +25,7 @@ public:
         Log::Clear();
         SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
         UseSceneFiles(engine);
+        ui = &UseUi(engine);
         auto store = std::make_unique<MemoryPrefsStore>();
         prefs = store.get();
         engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::move(store)));
@@ -58,6 +60,7 @@ public:
     Engine engine;
     MemoryPrefsStore* prefs = nullptr;
     LocalAdvertService* ads = nullptr;
+    UiSystem* ui = nullptr;
 };
 
 }  // namespace velmar::test

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "platform/log.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_image.hpp"
+#include "platform/ui/ui_text.hpp"
 
 namespace velmar {
 
@@ -199,6 +204,63 @@ void LocalAdvertService::OnFrameBegin(Engine& engine) {
     for (LocalRewardedAd* ad : ads) {
         if (std::find(m_Core->ads.begin(), m_Core->ads.end(), ad) == m_Core->ads.end()) continue;
         for (auto& event : ad->Advance()) event();
+    }
+    UpdatePanel(engine);
+}
+
+void LocalAdvertService::UpdatePanel(Engine& engine) {
+    if (!IsPanelShown()) {
+        if (SceneObject* panel = m_Panel.Get()) panel->Destroy();
+        m_Panel.Reset();
+        return;
+    }
+    if (!m_Panel) {
+        Scene& scene = engine.GetActiveScene();
+        SceneObject* root = scene.CreateObject("LocalAdvertPanel");
+        // Above every game canvas, and kept if the game loads a scene while the advert shows.
+        root->SetPersistent(true);
+        root->AddComponent<RectTransform>();
+        root->AddComponent<Canvas>()->m_SortOrder = 1000;
+        SceneObject* back = scene.CreateObject("AdvertBackground", root);
+        back->AddComponent<RectTransform>()->StretchToParent();
+        back->AddComponent<UiImage>()->m_Color = Color{0.05f, 0.05f, 0.08f, 0.96f};
+        SceneObject* text = scene.CreateObject("AdvertCountdown", root);
+        auto* textRect = text->AddComponent<RectTransform>();
+        textRect->SetSize({800.0f, 120.0f});
+        auto* label = text->AddComponent<UiText>();
+        label->m_FontSize = 48.0f;
+        label->m_Alignment = UiTextAnchor::MiddleCenter;
+        SceneObject* close = scene.CreateObject("AdvertCloseButton", root);
+        auto* closeRect = close->AddComponent<RectTransform>();
+        closeRect->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+        closeRect->m_Pivot = {1.0f, 1.0f};
+        closeRect->SetAnchoredPosition({-24.0f, -24.0f});
+        closeRect->SetSize({160.0f, 64.0f});
+        close->AddComponent<UiImage>();
+        auto* button = close->AddComponent<Button>();
+        std::weak_ptr<Core> core = m_Core;
+        button->AddClickListener(*button, [core] {
+            if (auto c = core.lock(); c && c->showing) c->closeRequested = true;
+        });
+        SceneObject* closeLabel = scene.CreateObject("AdvertCloseLabel", close);
+        closeLabel->AddComponent<RectTransform>()->StretchToParent();
+        auto* closeText = closeLabel->AddComponent<UiText>();
+        closeText->SetText("Close");
+        closeText->m_Alignment = UiTextAnchor::MiddleCenter;
+        m_Panel = root;
+        m_CountdownText = text;
+    }
+    if (SceneObject* text = m_CountdownText.Get()) {
+        if (auto* label = text->GetComponent<UiText>()) {
+            const double left = GetCountdownRemaining();
+            char line[96];
+            if (left > 0.0) {
+                std::snprintf(line, sizeof line, "Advert - reward in %d s", static_cast<int>(left + 0.999));
+            } else {
+                std::snprintf(line, sizeof line, "Reward earned");
+            }
+            label->SetText(line);
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/handle.hpp"
+#include "platform/scene.hpp"
 #include "services/adverts.hpp"
 
 namespace velmar {
@@ -51,7 +53,8 @@ public:
     bool IsPanelShown() const;
     // Seconds of countdown left on the panel (0 when none is shown).
     double GetCountdownRemaining() const;
-    // The panel's close button: ends the showing now; the reward is given only if the countdown ran out.
+    // The panel's close button (an object named "AdvertCloseButton"): ends the showing now; the reward is
+    // given only if the countdown ran out.
     void ClosePanel();
 
     // For tests.
@@ -63,8 +66,13 @@ public:
     struct Core;
 
 private:
+    // The full-screen panel follows the showing: made when one starts, removed when it ends.
+    void UpdatePanel(Engine& engine);
+
     LocalAdvertSettings m_Settings;
     std::shared_ptr<Core> m_Core;
+    Ref<SceneObject> m_Panel;
+    Ref<SceneObject> m_CountdownText;
 };
 
 }  // namespace velmar

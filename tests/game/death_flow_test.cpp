@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow_fixture.hpp"
+#include "game/finish_level.hpp"
+#include "game/hero_parts.hpp"
+#include "game/level_timer.hpp"
+#include "game/respawn_player.hpp"
+#include "game/rewarded_ads.hpp"
+#include "level/turn_character.hpp"
+#include "level/world_turner.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace velmar {
+namespace {
+
+using test::FlowWorld;
+using test::kCourseIndex;
+
+// Where the course's markers are in the world before and after its corner turns the world by -90 degrees.
+const Vec3 kCheckpoint1{20, 1, 0};
+const Vec3 kTurnTrigger{38, 1, 0};
+const Vec3 kNeedleAfterTurn{55, 0.5f, 0};
+const Vec3 kCheckpoint2AfterTurn{65, 1, 0};
+const Vec3 kFinishAfterTurn{80, 1, 0};
+const Vec3 kBelowTheLevel{30, -10, 0};
+
+class DeathFlow : public ::testing::Test {
+protected:
+    explicit DeathFlow(LocalAdvertSettings ads = {}) : w(std::move(ads)) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(w.engine.LoadScene(kCourseIndex));
+        w.Frames(2);
+        for (const LogLine& line : Log::Lines()) ASSERT_NE(line.level, LogLevel::Error) << line.text;
+        // The start signal (the first move or jump input).
+        TimeManager::instance->startTimer();
+    }
+
+    SceneObject& Hero() { return w.Object("Hero"); }
+    // Places the hero; the physics step reports the triggers it now overlaps.
+    void Put(Vec3 p, double settle = 0.1) {
+        Hero().SetPosition(p);
+        w.Seconds(settle);
+    }
+    LevelTimer& Timer() { return *LevelTimer::levelTime; }
+    RespawnPlayer& Respawn() { return *RespawnPlayer::respawn; }
+    float TurnAngle() { return WorldTurner::worldTurner->GetAxisAngle(); }
+    bool PanelShown() { return Respawn().IsContinuePanelShown(); }
+    float TimeScale() { return w.engine.GetClock().GetTimeScale(); }
+    Button& ContinueButton() { return w.On<Button>("ContinueButton"); }
+
+    void TakeCheckpoint1ThenCorner() {
+        w.Seconds(1.0);
+        Put(kCheckpoint1);
+        Put(kTurnTrigger, 0.8);
+    }
+
+    FlowWorld w;
+};
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(DeathFlow, CheckpointDeathContinueAfterAdvertThenFinish) {
+    TakeCheckpoint1ThenCorner();
+    EXPECT_NEAR(TurnAngle(), 270.0f, 0.01f);
+    EXPECT_EQ(Hero().GetPosition().z, 0.0f);
+    EXPECT_FALSE(IsTurnCharacterLocked(Hero()));
+
+    Put(kCheckpoint2AfterTurn);
+    ExpectNear(w.Object("RespawnPoint").GetPosition(), Vec3(65, 2, 0));
+    EXPECT_NEAR(SpawnerManager::spawnerManager->angle, 270.0f, 0.01f);
+    const float checkpointTime = Respawn().currentTime;
+    EXPECT_NEAR(checkpointTime, Timer().time, 0.2f);
+    EXPECT_GT(checkpointTime, 1.5f);
+
+    w.Seconds(1.0);
+    Put(kNeedleAfterTurn, 0.05);
+    EXPECT_TRUE(Log::Contains("Death triggered by: Needle"));
+    EXPECT_FALSE(IsHeroControlEnabled(Hero()));
+    EXPECT_FALSE(IsHeroCapsuleEnabled(Hero()));
+    EXPECT_FALSE(Timer().isRunning);
+    EXPECT_FALSE(PanelShown());
+    w.Seconds(1.0);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(TimeScale(), 0.0f);
+    const float deathTime = Timer().time;
+    EXPECT_GT(deathTime, checkpointTime + 0.9f);
+
+    ASSERT_TRUE(ContinueButton().IsInteractable());
+    ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
+    w.Seconds(1.0);
+    EXPECT_TRUE(w.ads->IsPanelShown());
+    EXPECT_EQ(TimeScale(), 0.0f);  // the advert plays over the paused game
+    EXPECT_EQ(Timer().time, deathTime);
+    w.Seconds(4.2);  // the countdown runs out: reward, close, continue
+    EXPECT_TRUE(Log::Contains("Ad has rewarded user."));
+    EXPECT_TRUE(Log::Contains("Ad is closed."));
+    EXPECT_FALSE(w.ads->IsPanelShown());
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(TimeScale(), 1.0f);
+    ExpectNear(Hero().GetPosition(), Vec3(65, 2, 0));
+    EXPECT_TRUE(IsHeroControlEnabled(Hero()));
+    EXPECT_TRUE(IsHeroCapsuleEnabled(Hero()));
+    EXPECT_NEAR(TurnAngle(), 270.0f, 0.01f);
+    EXPECT_EQ(Timer().time, checkpointTime);  // stopped until the next start signal
+    EXPECT_TRUE(TimeManager::start);
+    TimeManager::instance->startTimer();
+
+    w.Seconds(0.5);
+    Put(kFinishAfterTurn);
+    const float finishTime = Timer().time;
+    EXPECT_FALSE(Timer().isRunning);
+    w.Seconds(2.1);
+    ASSERT_EQ(w.ActiveScene().GetName(), "results");
+    EXPECT_EQ(w.engine.GetClock().GetTimeScale(), 1.0f);
+    EXPECT_EQ(LevelTimer::levelTime->time, finishTime);
+    EXPECT_GT(finishTime, checkpointTime);
+    EXPECT_EQ(w.prefs->GetInt("levelAt"), kCourseIndex + 1);
+}
+
+TEST_F(DeathFlow, FallThenRestartStartsTheLevelAfresh) {
+    TakeCheckpoint1ThenCorner();
+    SceneObject* oldHero = &Hero();
+    Put(kBelowTheLevel, 0.05);
+    EXPECT_TRUE(Log::Contains("honn"));
+    EXPECT_TRUE(PanelShown());  // at once, no death animation
+    EXPECT_EQ(TimeScale(), 0.0f);
+    ASSERT_TRUE(w.ui->ClickButton("RestartButton"));
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(Timer().time, 0.0f);
+    EXPECT_TRUE(TimeManager::start);
+    w.Seconds(1.0);
+    EXPECT_EQ(TimeScale(), 0.0f);  // still paused under the transition
+    EXPECT_FALSE(w.ui->ClickButton("RestartButton"));
+    w.Seconds(1.1);
+    EXPECT_FALSE(oldHero->IsAlive());
+    EXPECT_EQ(TimeScale(), 1.0f);
+    ExpectNear(Hero().GetPosition(), Vec3(0, 1, 0));
+    EXPECT_EQ(TurnAngle(), 0.0f);
+    EXPECT_EQ(w.ActiveScene().FindComponents<LevelTimer>(true).size(), 1u);
+    EXPECT_EQ(Timer().time, 0.0f);
+}
+
+TEST_F(DeathFlow, AdvertClosedEarlyStillContinues) {
+    TakeCheckpoint1ThenCorner();
+    Put(kBelowTheLevel, 0.05);
+    ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
+    w.Seconds(1.0);
+    ASSERT_TRUE(w.ui->ClickButton("AdvertCloseButton"));
+    w.Seconds(0.2);
+    EXPECT_FALSE(Log::Contains("Ad has rewarded user."));
+    EXPECT_TRUE(Log::Contains("Ad is closed."));
+    EXPECT_EQ(TimeScale(), 1.0f);
+    EXPECT_FALSE(PanelShown());
+    ExpectNear(Hero().GetPosition(), Vec3(20, 2, 0));
+    EXPECT_EQ(TurnAngle(), 0.0f);  // checkpoint 1 was taken before the corner
+    // The next advert loads for the next death.
+    w.Seconds(0.6);
+    EXPECT_EQ(RewardedAds::instance->GetAdState(), AdState::Loaded);
+}
+
+TEST_F(DeathFlow, AdvertClosedWithoutADeathDoesNotRewindTheClock) {
+    w.Seconds(2.0);
+    LevelTimer::levelTime->ShowReward();
+    w.Seconds(5.2);
+    EXPECT_TRUE(Log::Contains("Ad is closed."));
+    EXPECT_TRUE(Log::Contains("Advert closed with no continue panel shown: nothing to continue"));
+    EXPECT_TRUE(Timer().isRunning);
+    EXPECT_GT(Timer().time, 7.0f);
+}
+
+TEST_F(DeathFlow, DeathDuringATurnContinuesAtTheCheckpointAngle) {
+    w.Seconds(1.0);
+    Put(kCheckpoint1);
+    Put(kTurnTrigger, 0.2);
+    ASSERT_TRUE(WorldTurner::worldTurner->IsRotating());
+    Respawn().OnEntered(Hero());  // falls out mid-turn: paused with the turn half done
+    EXPECT_EQ(TimeScale(), 0.0f);
+    const float midAngle = TurnAngle();
+    EXPECT_GT(midAngle, 271.0f);
+    EXPECT_LT(midAngle, 359.0f);
+    ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
+    w.Seconds(5.3);
+    EXPECT_FALSE(WorldTurner::worldTurner->IsRotating());
+    EXPECT_FALSE(IsTurnCharacterLocked(Hero()));
+    w.Seconds(1.0);
+    EXPECT_EQ(TurnAngle(), 0.0f);
+    ExpectNear(Hero().GetPosition(), Vec3(20, 2, 0));
+}
+
+TEST_F(DeathFlow, CheckpointInsideATurnRecordsTheAngleTheTurnEndsAt) {
+    Put(kTurnTrigger, 0.1);
+    ASSERT_TRUE(WorldTurner::worldTurner->IsRotating());
+    w.On<spawners>("Checkpoint2").OnEntered(Hero());
+    w.Seconds(0.2);
+    EXPECT_EQ(SpawnerManager::spawnerManager->angle, 0.0f);  // waits for the turn
+    w.Seconds(0.5);
+    EXPECT_NEAR(SpawnerManager::spawnerManager->angle, 270.0f, 0.01f);
+    EXPECT_NEAR(w.On<spawners>("Checkpoint2").anglee, 270.0f, 0.01f);
+}
+
+class DeathFlowNoAdverts : public DeathFlow {
+protected:
+    DeathFlowNoAdverts() : DeathFlow(Settings()) {}
+    static LocalAdvertSettings Settings() {
+        LocalAdvertSettings s;
+        s.fill = LocalAdFill::LoadFailure;
+        return s;
+    }
+};
+
+TEST_F(DeathFlowNoAdverts, NoContinueButRestartWorks) {
+    TakeCheckpoint1ThenCorner();
+    EXPECT_TRUE(Log::Contains("Ad failed to load."));
+    Put(kBelowTheLevel, 0.05);
+    ASSERT_TRUE(PanelShown());
+    EXPECT_EQ(w.ads->GetLoadsStarted(), 2);  // the panel asked for a new load
+    w.Seconds(1.0);
+    EXPECT_FALSE(ContinueButton().IsInteractable());
+    EXPECT_FALSE(w.On<AdHelper>("ContinueCanvas").IsContinueAvailable());
+    EXPECT_FALSE(w.ui->ClickButton("ContinueButton"));
+    w.On<AdHelper>("ContinueCanvas").ShowRewarded();  // bound in data, called anyway: nothing happens
+    w.Seconds(6.0);
+    EXPECT_FALSE(w.ads->IsPanelShown());
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(TimeScale(), 0.0f);
+    ASSERT_TRUE(w.ui->ClickButton("RestartButton"));
+    w.Seconds(2.1);
+    EXPECT_EQ(TimeScale(), 1.0f);
+    ExpectNear(Hero().GetPosition(), Vec3(0, 1, 0));
+}
+
+TEST_F(DeathFlowNoAdverts, PanelRetriesTheLoadAndEnablesContinueWhenItArrives) {
+    TakeCheckpoint1ThenCorner();
+    w.ads->Settings().fill = LocalAdFill::Fill;
+    Put(kBelowTheLevel, 0.05);
+    EXPECT_FALSE(ContinueButton().IsInteractable());
+    w.Seconds(0.6);
+    EXPECT_TRUE(ContinueButton().IsInteractable());
+    ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
+    w.Seconds(5.2);
+    EXPECT_EQ(TimeScale(), 1.0f);
+    ExpectNear(Hero().GetPosition(), Vec3(20, 2, 0));
+}
+
+}  // namespace
+}  // namespace velmar
