@@ -74,6 +74,33 @@ Vec2 Center(const ScreenRect& r) { return {r.x + r.width * 0.5f, r.y + r.height 
 
 }  // namespace
 
+UiNavigationKeys UiNavigationKeys::FromBindings(const BindingTable& bindings) {
+    UiNavigationKeys k;
+    const auto addAxis = [&](std::string_view name, std::vector<std::string>& negative,
+                             std::vector<std::string>& positive, std::vector<std::string>& stick) {
+        auto it = bindings.axes.find(name);
+        if (it == bindings.axes.end()) return;
+        for (const auto* pairs : {&it->second.keys, &it->second.controllerButtons}) {
+            for (const AxisButtonPair& p : *pairs) {
+                if (!p.negative.empty()) negative.push_back(p.negative);
+                if (!p.positive.empty()) positive.push_back(p.positive);
+            }
+        }
+        // An inverted stick would steer the focus backwards; the UI reads sticks as they report (+y up).
+        for (const ControllerAxisSource& a : it->second.controllerAxes) {
+            if (!a.invert) stick.push_back(a.axis);
+        }
+    };
+    addAxis("Horizontal", k.left, k.right, k.stickX);
+    addAxis("Vertical", k.down, k.up, k.stickY);
+    if (auto it = bindings.buttons.find("Submit"); it != bindings.buttons.end()) {
+        k.submit = it->second.keys;
+        k.submit.insert(k.submit.end(), it->second.controllerButtons.begin(),
+                        it->second.controllerButtons.end());
+    }
+    return k;
+}
+
 UiSystem& UseUi(Engine& engine) {
     if (UiSystem* ui = engine.GetService<UiSystem>()) return *ui;
     return engine.AddService(std::make_unique<UiSystem>(engine));
@@ -145,16 +172,18 @@ void UiSystem::HandleEvent(const DeviceEvent& e) {
         }
         case DeviceEventType::KeyDown:
         case DeviceEventType::ControllerButtonDown:
-            if (InList(m_UpKeys, e.name))
+            // Submit first: a key bound to both (none by default) clicks rather than moves.
+            if (InList(m_Keys.submit, e.name)) {
+                if (!e.repeat) Submit();
+            } else if (InList(m_Keys.up, e.name)) {
                 Navigate(UiDirection::Up);
-            else if (InList(m_DownKeys, e.name))
+            } else if (InList(m_Keys.down, e.name)) {
                 Navigate(UiDirection::Down);
-            else if (InList(m_LeftKeys, e.name))
+            } else if (InList(m_Keys.left, e.name)) {
                 Navigate(UiDirection::Left);
-            else if (InList(m_RightKeys, e.name))
+            } else if (InList(m_Keys.right, e.name)) {
                 Navigate(UiDirection::Right);
-            else if (InList(m_SubmitKeys, e.name) && !e.repeat)
-                Submit();
+            }
             break;
         case DeviceEventType::ControllerAxis:
             OnStick(e);
@@ -246,12 +275,13 @@ bool UiSystem::IsPointerCaptured(int64_t pointerId) const {
 }
 
 void UiSystem::OnStick(const DeviceEvent& e) {
-    if (e.name == "LeftX")
+    if (InList(m_Keys.stickX, e.name)) {
         m_Stick.x = e.value;
-    else if (e.name == "LeftY")
+    } else if (InList(m_Keys.stickY, e.name)) {
         m_Stick.y = e.value;
-    else
+    } else {
         return;
+    }
     int direction = -1;
     if (std::max(std::fabs(m_Stick.x), std::fabs(m_Stick.y)) >= m_StickThreshold) {
         // Axes report +y up.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/input/bindings.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/sprite_table.hpp"
@@ -34,6 +35,14 @@ struct UiElement {
     UiRect canvasRect;
     bool clipped = false;
     ScreenRect clip;  // window pixels, when clipped
+};
+
+// Focus moves with the keys and controller buttons bound to the "Horizontal" and "Vertical" axes and with
+// their controller sticks; "Submit" clicks. Rebuilt from the user's bindings when they change.
+struct UiNavigationKeys {
+    std::vector<std::string> up, down, left, right, submit;
+    std::vector<std::string> stickX, stickY;
+    static UiNavigationKeys FromBindings(const BindingTable& bindings);
 };
 
 class UiSystem final : public EngineService, public DeviceEventSink {
@@ -93,11 +102,8 @@ public:
     float m_StickThreshold = 0.5f;
     double m_RepeatDelay = 0.4;
     double m_RepeatInterval = 0.15;
-    std::vector<std::string> m_UpKeys{"Up", "DPadUp"};
-    std::vector<std::string> m_DownKeys{"Down", "DPadDown"};
-    std::vector<std::string> m_LeftKeys{"Left", "DPadLeft"};
-    std::vector<std::string> m_RightKeys{"Right", "DPadRight"};
-    std::vector<std::string> m_SubmitKeys{"Return", "Keypad Enter", "South"};
+    // Keys and controller inputs that move the focus and click, taken from the input bindings.
+    UiNavigationKeys m_Keys = UiNavigationKeys::FromBindings(BindingTable::Defaults());
 
 private:
     struct PointerState {

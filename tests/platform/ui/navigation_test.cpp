@@ -143,5 +143,23 @@ TEST_F(NavigationTest, StickRepeatWalksARow) {
     EXPECT_EQ(Focus(), "Level3");
 }
 
+TEST_F(NavigationTest, FocusKeysFollowTheUsersBindings) {
+    BindingTable bindings = BindingTable::Defaults();
+    bindings.axes["Horizontal"].keys = {{"J", "L"}};
+    bindings.axes["Horizontal"].controllerAxes = {{"RightX", false, 0.2f}};
+    bindings.buttons["Submit"].keys = {"K"};
+    ui->m_Keys = UiNavigationKeys::FromBindings(bindings);
+    ui->SetSelected(a);
+    Send(DeviceEventType::KeyDown, "Right");
+    EXPECT_EQ(Focus(), "A");
+    Send(DeviceEventType::KeyDown, "L");
+    EXPECT_EQ(Focus(), "B");
+    Send(DeviceEventType::ControllerAxis, "RightX", -1.0f);
+    EXPECT_EQ(Focus(), "A");
+    Send(DeviceEventType::KeyDown, "Return");
+    Send(DeviceEventType::KeyDown, "K");
+    EXPECT_EQ(UiProbe::Calls(), (std::vector<std::string>{"Record:A"}));
+}
+
 }  // namespace
 }  // namespace velmar
