@@ -10,6 +10,8 @@
 #include "platform/log.hpp"
 #include "platform/run_report.hpp"
 #include "platform/scene_file.hpp"
+#include "platform/ui/debug_gui.hpp"
+#include "platform/ui/ui_system.hpp"
 
 #ifndef VELMAR_CONTENT_DIR
 #define VELMAR_CONTENT_DIR "content"
@@ -44,6 +46,9 @@ int RunApp(const AppOptions& options) {
     engine.SetBuildList(GameBuildList(VELMAR_CONTENT_DIR));
     UseSceneFiles(engine);
     engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>());
+    // Before the first scene, so its canvases and debug overlays find their services.
+    UseUi(engine);
+    UseDebugGui(engine, /*useImGui=*/false);
 
     bool loaded = false;
     if (!options.sceneFile.empty()) {
