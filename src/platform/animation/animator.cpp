@@ -33,11 +33,11 @@ int AnimatorController::AddClipState(AnimationClip clip, float speed) {
     return static_cast<int>(states.size()) - 1;
 }
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+AnimationStateMachine::AnimationStateMachine(std::shared_ptr<const AnimatorController> controller) {
     SetController(std::move(controller));
 }
 
-void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+void AnimationStateMachine::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_Controller = std::move(controller);
     m_State = -1;
     m_Triggers.clear();
@@ -46,11 +46,11 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     Enter(start >= 0 ? start : 0, 0.0f);
 }
 
-bool Animator::HasState(std::string_view name, int layer) const {
+bool AnimationStateMachine::HasState(std::string_view name, int layer) const {
     return layer == 0 && m_Controller && m_Controller->FindState(name) >= 0;
 }
 
-bool Animator::Play(std::string_view state, float normalizedTime) {
+bool AnimationStateMachine::Play(std::string_view state, float normalizedTime) {
     if (!m_Controller) return false;
     const int s = m_Controller->FindState(state);
     if (s < 0) return false;
@@ -61,49 +61,49 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     return true;
 }
 
-void Animator::SetTrigger(std::string_view name) {
+void AnimationStateMachine::SetTrigger(std::string_view name) {
     if (!IsTriggerSet(name)) m_Triggers.emplace_back(name);
 }
 
-void Animator::ResetTrigger(std::string_view name) {
+void AnimationStateMachine::ResetTrigger(std::string_view name) {
     std::erase_if(m_Triggers, [&](const std::string& t) { return t == name; });
 }
 
-bool Animator::IsTriggerSet(std::string_view name) const {
+bool AnimationStateMachine::IsTriggerSet(std::string_view name) const {
     return std::find(m_Triggers.begin(), m_Triggers.end(), name) != m_Triggers.end();
 }
 
-const std::string& Animator::CurrentState() const {
+const std::string& AnimationStateMachine::CurrentState() const {
     static const std::string none;
     return m_Controller && m_State >= 0 ? m_Controller->states[m_State].name : none;
 }
 
-const AnimationClip* Animator::CurrentClip() const {
+const AnimationClip* AnimationStateMachine::CurrentClip() const {
     if (!m_Controller || m_State < 0) return nullptr;
     const int c = m_Controller->states[m_State].clip;
     return c >= 0 && c < static_cast<int>(m_Controller->clips.size()) ? &m_Controller->clips[c] : nullptr;
 }
 
-float Animator::NormalizedTime() const {
+float AnimationStateMachine::NormalizedTime() const {
     const AnimationClip* clip = CurrentClip();
     if (!clip) return 0.0f;
     const float d = clip->Duration();
     return d > 0.0f ? m_Time / d : 1.0f;
 }
 
-bool Animator::IsStateFinished() const {
+bool AnimationStateMachine::IsStateFinished() const {
     const AnimationClip* clip = CurrentClip();
     return clip && !clip->loop && m_Time >= clip->Duration();
 }
 
-void Animator::Enter(int state, float time) {
+void AnimationStateMachine::Enter(int state, float time) {
     m_State = state;
     m_Time = time;
     m_JustEntered = true;
     ++m_Entries;
 }
 
-void Animator::Apply() {
+void AnimationStateMachine::Apply() {
     const AnimationClip* clip = CurrentClip();
     if (!clip) return;
     const float t = m_Time;
@@ -120,7 +120,7 @@ void Animator::Apply() {
     }
 }
 
-void Animator::FireEvents(float from, float to, bool includeFrom) {
+void AnimationStateMachine::FireEvents(float from, float to, bool includeFrom) {
     const AnimationClip* clip = CurrentClip();
     if (!clip || clip->events.empty() || !m_Binding) return;
     const uint64_t entries = m_Entries;
@@ -141,7 +141,7 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
     }
 }
 
-bool Animator::TryTransitions(bool afterAdvance) {
+bool AnimationStateMachine::TryTransitions(bool afterAdvance) {
     if (!m_Controller || m_State < 0) return false;
     const std::string& current = m_Controller->states[m_State].name;
     for (const AnimatorTransition& tr : m_Controller->transitions) {
@@ -163,7 +163,7 @@ bool Animator::TryTransitions(bool afterAdvance) {
     return false;
 }
 
-void Animator::Update(float dt) {
+void AnimationStateMachine::Update(float dt) {
     if (!m_Controller || m_State < 0) return;
     TryTransitions(false);
     const AnimationClip* clip = CurrentClip();

@@ -68,10 +68,10 @@ public:
     virtual void InvokeEvent(std::string_view function, std::string_view argument) = 0;
 };
 
-class Animator {
+class AnimationStateMachine {
 public:
-    Animator() = default;
-    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+    AnimationStateMachine() = default;
+    explicit AnimationStateMachine(std::shared_ptr<const AnimatorController> controller);
 
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* GetController() const { return m_Controller.get(); }

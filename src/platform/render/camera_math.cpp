@@ -4,7 +4,7 @@
 
 namespace velmar {
 
-Mat4 ViewMatrix(const Camera& camera) {
+Mat4 ViewMatrix(const CameraView& camera) {
     const Quat inv = camera.rotation.Normalized().Conjugate();
     const Vec3 ax = inv * Vec3{1, 0, 0};
     const Vec3 ay = inv * Vec3{0, 1, 0};
@@ -27,7 +27,7 @@ Mat4 ViewMatrix(const Camera& camera) {
     return r;
 }
 
-Mat4 ProjectionMatrix(const Camera& camera, float aspect) {
+Mat4 ProjectionMatrix(const CameraView& camera, float aspect) {
     aspect = std::max(aspect, 1e-4f);
     const float nearClip = std::max(camera.nearClip, 1e-4f);
     const float farClip = std::max(camera.farClip, nearClip + 1e-3f);
@@ -41,12 +41,12 @@ Mat4 ProjectionMatrix(const Camera& camera, float aspect) {
     return r;
 }
 
-Mat4 ViewProjection(const Camera& camera, int width, int height) {
+Mat4 ViewProjection(const CameraView& camera, int width, int height) {
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     return ProjectionMatrix(camera, aspect) * ViewMatrix(camera);
 }
 
-ScreenPoint WorldToScreen(const Camera& camera, int width, int height, Vec3 world) {
+ScreenPoint WorldToScreen(const CameraView& camera, int width, int height, Vec3 world) {
     const Mat4 vp = ViewProjection(camera, width, height);
     const float cx = vp.At(0, 0) * world.x + vp.At(0, 1) * world.y + vp.At(0, 2) * world.z + vp.At(0, 3);
     const float cy = vp.At(1, 0) * world.x + vp.At(1, 1) * world.y + vp.At(1, 2) * world.z + vp.At(1, 3);

@@ -1,12 +1,12 @@
 #pragma once
-// Camera matrices for our y-up world where cameras look along their local +z (GL looks along -z).
+// CameraView matrices for our y-up world where cameras look along their local +z (GL looks along -z).
 #include "platform/render/render_types.hpp"
 
 namespace velmar {
 
-Mat4 ViewMatrix(const Camera& camera);
-Mat4 ProjectionMatrix(const Camera& camera, float aspect);
-Mat4 ViewProjection(const Camera& camera, int width, int height);
+Mat4 ViewMatrix(const CameraView& camera);
+Mat4 ProjectionMatrix(const CameraView& camera, float aspect);
+Mat4 ViewProjection(const CameraView& camera, int width, int height);
 
 struct ScreenPoint {
     float x = 0.0f;      // pixels from the left
@@ -16,7 +16,7 @@ struct ScreenPoint {
 };
 
 // Where a world point lands in a width × height picture (as a screenshot shows it).
-ScreenPoint WorldToScreen(const Camera& camera, int width, int height, Vec3 world);
+ScreenPoint WorldToScreen(const CameraView& camera, int width, int height, Vec3 world);
 // An orthographic projection of pixel coordinates with the origin at the top-left.
 Mat4 PixelProjection(int width, int height);
 

@@ -42,7 +42,7 @@ public:
     void PushUiClip(ScreenRect rect);
     void PopUiClip();
 
-    Camera camera;
+    CameraView camera;
     Environment environment;
     DirectionalLight sun;
     std::vector<PointLight> pointLights;

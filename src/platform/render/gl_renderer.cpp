@@ -115,6 +115,9 @@ void main() {
         float d = aln.x > 0.5 ? min(edge.y, edge.z) : (aln.y > 0.5 ? min(edge.x, edge.z) : min(edge.x, edge.y));
         color *= mix(0.62, 1.0, smoothstep(0.02, 0.09, d));
     }
+    // A soft shoulder instead of clipping, so bright lit tops keep their texture.
+    vec3 over = max(color - 0.8, 0.0);
+    color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
     float fog = clamp((distance(vWorldPos, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a * tex.a);
 }

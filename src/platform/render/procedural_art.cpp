@@ -564,8 +564,8 @@ Image Grass(int n) {
         const float s = static_cast<float>(n);
         const float f = TileFbm(u / s * 8, v / s * 8, 8, 11);
         const float blades = TileNoise(u / s * 64, v / s * 16, 64, 12);
-        Color c = Mix({0.30f, 0.58f, 0.22f, 1}, {0.50f, 0.75f, 0.30f, 1}, f * 1.2f - 0.1f);
-        return Mix(c, {0.62f, 0.82f, 0.36f, 1}, (blades - 0.6f) * 2.0f);
+        Color c = Mix({0.27f, 0.50f, 0.20f, 1}, {0.44f, 0.66f, 0.27f, 1}, f * 1.2f - 0.1f);
+        return Mix(c, {0.56f, 0.74f, 0.32f, 1}, (blades - 0.6f) * 2.0f);
     });
     Canvas c(img);
     // A few small flowers.
@@ -594,7 +594,7 @@ Image Stone(int n) {
         const float s = static_cast<float>(n);
         int id = 0;
         float d1, d2;
-        std::tie(d1, d2) = Cells(u / s * 5, v / s * 5 * 1.6f, 5, 31, &id);
+        std::tie(d1, d2) = Cells(u / s * 6, v / s * 6, 6, 31, &id);
         (void)d1;
         const float edge = d2 - d1;
         const float tone = TileNoise(static_cast<float>(id) * 0.37f, 0.5f, 1 << 20, 33);
@@ -627,8 +627,8 @@ Image Wood(int n) {
 Image Bark(int n) {
     return Paint(n, [n](float u, float v) {
         const float s = static_cast<float>(n);
-        const float f = TileFbm(u / s * 12, v / s * 2, 12, 51);
-        const float ridges = std::fabs(std::sin((u / s * 10 + f * 2) * kPi));
+        const float f = TileFbm(u / s * 4, v / s * 4, 4, 51);
+        const float ridges = std::fabs(std::sin((u / s * 10 + f * 1.5f) * kPi));
         return Mix({0.22f, 0.15f, 0.10f, 1}, {0.45f, 0.32f, 0.22f, 1}, ridges * 0.8f + f * 0.3f);
     });
 }
@@ -648,7 +648,7 @@ Image Marble(int n) {
         const float s = static_cast<float>(n);
         const float f = TileFbm(u / s * 4, v / s * 4, 4, 71, 5);
         const float vein = std::pow(1.0f - std::fabs(std::sin((u / s + v / s + f * 1.6f) * 2 * kPi)), 8.0f);
-        Color c = Mix({0.90f, 0.88f, 0.84f, 1}, {0.97f, 0.96f, 0.94f, 1}, f);
+        Color c = Mix({0.80f, 0.77f, 0.72f, 1}, {0.90f, 0.88f, 0.85f, 1}, f);
         c = Mix(c, {0.62f, 0.60f, 0.62f, 1}, vein * 0.8f);
         // Large blocks with fine joints.
         const float bu = std::fmod(u + s * 0.25f, s * 0.5f), bv = std::fmod(v + s * 0.25f, s * 0.5f);
@@ -767,7 +767,7 @@ WorldTheme ThemeForWorld(int world) {
             t.environment.ambientSky = {0.46f, 0.56f, 0.50f, 1};
             t.environment.ambientGround = {0.24f, 0.24f, 0.18f, 1};
             t.sun.color = {1.0f, 0.92f, 0.78f, 1};
-            t.sun.intensity = 0.85f;
+            t.sun.intensity = 0.7f;
             t.ground = {"dirt", "moss", {0.85f, 0.80f, 0.78f, 1}, 0.35f};
             t.wall = {"bark", "moss", {1, 1, 1, 1}, 0.2f};
             t.platform = {"wood", "wood", {0.85f, 0.75f, 0.65f, 1}, 0.0f};
@@ -780,10 +780,10 @@ WorldTheme ThemeForWorld(int world) {
             t.environment.skyTop = {0.30f, 0.50f, 0.86f, 1};
             t.environment.skyHorizon = {0.99f, 0.90f, 0.78f, 1};
             t.environment.fogColor = {0.96f, 0.90f, 0.82f, 1};
-            t.environment.ambientSky = {0.60f, 0.60f, 0.66f, 1};
+            t.environment.ambientSky = {0.50f, 0.50f, 0.56f, 1};
             t.environment.ambientGround = {0.34f, 0.30f, 0.26f, 1};
             t.sun.color = {1.0f, 0.93f, 0.80f, 1};
-            t.sun.intensity = 0.9f;
+            t.sun.intensity = 0.72f;
             t.ground = {"marble", "marble", {0.96f, 0.94f, 0.92f, 1}, 0.0f};
             t.wall = {"marble", "marble", {0.92f, 0.90f, 0.90f, 1}, 0.0f};
             t.platform = {"bronze", "bronze", {1, 1, 1, 1}, 0.0f};
@@ -796,10 +796,10 @@ WorldTheme ThemeForWorld(int world) {
             t.environment.skyTop = {0.38f, 0.62f, 0.93f, 1};
             t.environment.skyHorizon = {0.86f, 0.92f, 0.97f, 1};
             t.environment.fogColor = {0.84f, 0.90f, 0.96f, 1};
-            t.environment.ambientSky = {0.55f, 0.60f, 0.68f, 1};
+            t.environment.ambientSky = {0.50f, 0.54f, 0.62f, 1};
             t.environment.ambientGround = {0.32f, 0.28f, 0.22f, 1};
             t.sun.color = {1.0f, 0.95f, 0.84f, 1};
-            t.sun.intensity = 0.9f;
+            t.sun.intensity = 0.72f;
             t.ground = {"dirt", "grass", {1, 1, 1, 1}, 0.4f};
             t.wall = {"stone", "grass", {1, 1, 1, 1}, 0.15f};
             t.platform = {"wood", "wood", {1, 1, 1, 1}, 0.0f};

@@ -29,7 +29,7 @@ struct UvRect {
     constexpr bool operator==(const UvRect&) const = default;
 };
 
-struct Camera {
+struct CameraView {
     Vec3 position{0.0f, 0.0f, -10.0f};
     // Looks along its local +z, with +x to the right and +y up.
     Quat rotation = Quat::Identity();

@@ -66,9 +66,9 @@ std::shared_ptr<AnimatorController> DoorController() {
     return c;
 }
 
-TEST(Animator, TriggersMoveBetweenStatesAndClipsDriveProperties) {
+TEST(AnimationStateMachine, TriggersMoveBetweenStatesAndClipsDriveProperties) {
     RecordingBinding b;
-    Animator a(DoorController());
+    AnimationStateMachine a(DoorController());
     a.SetBinding(&b);
     EXPECT_EQ(a.CurrentState(), "Closed");
     EXPECT_TRUE(a.HasState("Open"));
@@ -99,7 +99,7 @@ TEST(Animator, TriggersMoveBetweenStatesAndClipsDriveProperties) {
     EXPECT_FALSE(a.IsTriggerSet("Nope"));
 }
 
-TEST(Animator, LoopingEventsFireOncePerPassEvenAcrossLongFrames) {
+TEST(AnimationStateMachine, LoopingEventsFireOncePerPassEvenAcrossLongFrames) {
     auto c = std::make_shared<AnimatorController>();
     AnimationClip walk;
     walk.name = "Walk";
@@ -109,7 +109,7 @@ TEST(Animator, LoopingEventsFireOncePerPassEvenAcrossLongFrames) {
     walk.events.push_back({0.5f, "Step", "R"});
     c->AddClipState(walk);
     RecordingBinding b;
-    Animator a(c);
+    AnimationStateMachine a(c);
     a.SetBinding(&b);
     a.Update(0.25f);  // 0 -> 0.25: the start event, once
     a.Update(0.5f);   // -> 0.75: R
@@ -118,9 +118,9 @@ TEST(Animator, LoopingEventsFireOncePerPassEvenAcrossLongFrames) {
     EXPECT_NEAR(a.StateTime(), 0.75f, 1e-5f);
 }
 
-TEST(Animator, PlayingRestartsAndUnknownStatesChangeNothing) {
+TEST(AnimationStateMachine, PlayingRestartsAndUnknownStatesChangeNothing) {
     RecordingBinding b;
-    Animator a(DoorController());
+    AnimationStateMachine a(DoorController());
     a.SetBinding(&b);
     ASSERT_TRUE(a.Play("Open", 0.5f));
     EXPECT_NEAR(b.values["localEulerAngles.z"], 45.0f, 1e-3f);  // the pose applies at once
@@ -129,7 +129,7 @@ TEST(Animator, PlayingRestartsAndUnknownStatesChangeNothing) {
     EXPECT_NEAR(a.NormalizedTime(), 0.5f, 1e-5f);
 }
 
-TEST(Animator, AnEventThatSwitchesStateStopsTheOldClipsEvents) {
+TEST(AnimationStateMachine, AnEventThatSwitchesStateStopsTheOldClipsEvents) {
     auto c = std::make_shared<AnimatorController>();
     AnimationClip a1;
     a1.name = "A";
@@ -142,7 +142,7 @@ TEST(Animator, AnEventThatSwitchesStateStopsTheOldClipsEvents) {
     b1.events = {{0.0f, "EnterB", ""}};
     c->AddClipState(b1);
     RecordingBinding b;
-    Animator anim(c);
+    AnimationStateMachine anim(c);
     b.onEvent = [&](std::string_view fn) {
         if (fn == "GoB") anim.Play("B");
     };
@@ -158,7 +158,7 @@ TEST(SpriteAnimation, SheetStatesPlayTheirFramesAndNonLoopingClipsHoldTheLastFra
     auto controller = MakeSpriteController(sheet, "Hero_");
     AddHeroSoundEvents(*controller, "Hero_");
     RecordingBinding b;
-    Animator a(controller);
+    AnimationStateMachine a(controller);
     a.SetBinding(&b);
     EXPECT_EQ(a.CurrentState(), "Hero_Idle");
     for (const std::string& state : HeroSpriteStates()) EXPECT_TRUE(a.HasState("Hero_" + state)) << state;

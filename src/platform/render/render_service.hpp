@@ -1,0 +1,57 @@
+#pragma once
+// The render pass: once per frame, after the frame's updates, it walks the active scene's renderers,
+// cameras and lights into a DrawList (themed by the scene's world), lets overlays (the UI) add to it, and
+// hands it to the renderer.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/render/procedural_art.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace velmar {
+
+class RenderService final : public EngineService {
+public:
+    // The renderer is not owned (the window owns it) and must outlive the service.
+    explicit RenderService(Renderer& renderer);
+
+    void OnFrameEnd(Engine& engine) override;
+    // Builds the scene's draw list without rendering it (what OnFrameEnd draws).
+    void Collect(Scene& scene, DrawList& out);
+
+    using Overlay = std::function<void(DrawList& list, int width, int height)>;
+    int AddOverlay(Overlay overlay);
+    void RemoveOverlay(int id);
+
+    // Level textures and sprite-sheet atlases ("sheet:Hero") by name, uploaded on first use; 0 if unknown.
+    TextureId GetTexture(std::string_view name);
+    // The world whose theme the scene uses: its RenderSettings, else "levelNN" in its name, else 1.
+    static int WorldOf(Scene& scene);
+
+    Renderer& GetRenderer() { return m_Renderer; }
+    const DrawList& LastDrawList() const { return m_List; }
+    const RenderStats& LastStats() const { return m_Stats; }
+
+private:
+    Material MaterialFor(const class MeshRenderer& m, const WorldTheme& theme);
+    const WorldTheme& Theme(int world);
+
+    Renderer& m_Renderer;
+    DrawList m_List;
+    RenderStats m_Stats;
+    std::map<std::string, TextureId, std::less<>> m_Textures;
+    std::map<int, WorldTheme> m_Themes;
+    std::unordered_map<uint64_t, MeshId> m_CustomMeshes;  // per MeshRenderer handle
+    std::vector<std::pair<int, Overlay>> m_Overlays;
+    std::vector<ParticleDraw> m_ParticleScratch;
+    std::vector<Vec3> m_PointScratch;
+    int m_NextOverlay = 1;
+    std::string m_WarnedNoCamera;
+};
+
+}  // namespace velmar
