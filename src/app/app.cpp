@@ -2,14 +2,25 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "character/hero_report.hpp"
-
+#include "game/game_prefs.hpp"
+#include "input/input_recording.hpp"
+#include "platform/audio/audio_device.hpp"
+#include "platform/audio/audio_service.hpp"
 #include "platform/engine.hpp"
+#include "platform/input/bindings.hpp"
+#include "platform/input/device_input.hpp"
+#include "platform/input/input_service.hpp"
+#include "platform/input/input_track.hpp"
+#include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
 #include "platform/run_report.hpp"
 #include "platform/scene_file.hpp"
+#include "platform/services/local_adverts.hpp"
 #include "platform/ui/debug_gui.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -33,6 +44,64 @@ std::vector<BuildEntry> GameBuildList(const std::string& contentDir) {
     return list;
 }
 
+// What the run set up beside the engine's own services.
+struct Run {
+    DeviceInput* liveInput = nullptr;
+    ScriptedInputDevice* scripted = nullptr;
+    InputRecording* recording = nullptr;
+};
+
+// Every engine and game service a run needs, in the order their per-step hooks must run.
+std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
+    Run run;
+    std::optional<std::filesystem::path> dataDir;
+    if (!options.dataDir.empty()) dataDir = std::filesystem::path(options.dataDir);
+    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(OpenPrefsStore(UserDataDirectory(dataDir))));
+
+    if (!options.inputTrack.empty()) {
+        std::string error;
+        std::optional<InputTrack> track = ReadTrack(options.inputTrack, &error);
+        if (!track) {
+            Log::Error(error);
+            return std::nullopt;
+        }
+        // A replay must run with the seed and step length it was recorded with.
+        if (track->fixedStep != engine.GetClock().GetFixedStep()) {
+            Log::Info("Using the track's fixed step " + std::to_string(track->fixedStep));
+            if (!engine.GetClock().SetFixedStep(track->fixedStep)) {
+                Log::Error(options.inputTrack + ": fixed_step must be a positive number of seconds");
+                return std::nullopt;
+            }
+        }
+        engine.GetRandom().Seed(track->seed);
+        auto device = std::make_unique<ScriptedInputDevice>(std::move(*track));
+        run.scripted = device.get();
+        engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
+    } else {
+        BindingTable bindings = BindingTable::Defaults();
+        bindings.ApplyFile(UserBindingsFile());
+        auto device = std::make_unique<DeviceInput>(std::move(bindings));
+        run.liveInput = device.get();
+        engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
+    }
+    engine.AddService<AudioService>(std::make_unique<AudioService>(AudioDevice::Create(options.headless)));
+    // Before the first scene, so its canvases and debug overlays find their services.
+    UseUi(engine);
+    UseDebugGui(engine, /*useImGui=*/false);
+    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+    engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>());
+    return run;
+}
+
+uint64_t StepLimit(const AppOptions& options, const Engine& engine, const Run& run) {
+    const double step = engine.GetClock().GetFixedStep();
+    if (options.steps > 0) return static_cast<uint64_t>(options.steps);
+    if (options.seconds > 0.0) return static_cast<uint64_t>(std::llround(options.seconds / step));
+    // A replay without a limit runs to the end of its track.
+    if (run.scripted) return static_cast<uint64_t>(run.scripted->Track().EndStep());
+    return static_cast<uint64_t>(std::llround(60.0 / step));
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& options) {
@@ -45,10 +114,8 @@ int RunApp(const AppOptions& options) {
     engine.GetRandom().Seed(options.seed);
     engine.SetBuildList(GameBuildList(VELMAR_CONTENT_DIR));
     UseSceneFiles(engine);
-    engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>());
-    // Before the first scene, so its canvases and debug overlays find their services.
-    UseUi(engine);
-    UseDebugGui(engine, /*useImGui=*/false);
+    std::optional<Run> run = InstallServices(engine, options);
+    if (!run) return 1;
 
     bool loaded = false;
     if (!options.sceneFile.empty()) {
@@ -59,25 +126,27 @@ int RunApp(const AppOptions& options) {
         loaded = engine.LoadScene(0);
     }
     if (!loaded) return 1;
+    if (!options.recordTrack.empty()) {
+        run->recording = &engine.AddService<InputRecording>(std::make_unique<InputRecording>(
+            engine.GetActiveScene().GetName(), options.seed, engine.GetClock().GetFixedStep()));
+    }
 
     if (!options.headless) {
         Log::Info("No window backend is built yet; running headless");
     }
     // Headless runs use a virtual clock: the same steps and frames on every machine.
     const double frameDelta = 1.0 / options.virtualFrameRate;
-    uint64_t stepLimit = options.steps > 0 ? static_cast<uint64_t>(options.steps) : 0;
-    if (options.seconds > 0.0) {
-        stepLimit = static_cast<uint64_t>(std::llround(options.seconds / engine.GetClock().GetFixedStep()));
-    }
-    if (stepLimit == 0) stepLimit = static_cast<uint64_t>(std::llround(60.0 / engine.GetClock().GetFixedStep()));
+    const uint64_t stepLimit = StepLimit(options, engine, *run);
     const RunReporter* reporter = engine.GetService<RunReporter>();
     while (engine.GetClock().GetStepCount() < stepLimit) {
         engine.RunFrame(frameDelta);
         if (reporter && reporter->RunIsOver()) break;
     }
     engine.SendApplicationQuit();
-    if (!options.reportFile.empty() && !WriteRunReport(options.reportFile, CollectRunReport(engine))) return 1;
-    return 0;
+    int rc = 0;
+    if (run->recording && !run->recording->Save(options.recordTrack)) rc = 1;
+    if (!options.reportFile.empty() && !WriteRunReport(options.reportFile, CollectRunReport(engine))) rc = 1;
+    return rc;
 }
 
 }  // namespace velmar
