@@ -12,16 +12,15 @@ void TestWalker::DefaultUpdateMovement() {
     const float dt = GetEngine().GetClock().GetFixedStepF();
     Vec2 v = collider->GetVelocity();
     if (collider->IsGrounded()) {
-        v.x = m_WalkSpeed;
+        // Standing or walking along the ground with no slide: carrying tests see only the solver's motion.
+        v = collider->GetGroundedInfo().GetWalkDirection(Vec2(m_WalkSpeed, 0.0f)) * m_WalkSpeed;
         if (m_JumpRequested) {
             m_JumpRequested = false;
-            v.y = m_JumpSpeed;
-            collider->UpdateWithVelocity(v);
-            if (m_AfterMove) m_AfterMove();
-            return;
+            v = Vec2(v.x, m_JumpSpeed);
         }
+    } else {
+        v.y -= m_Gravity * dt;
     }
-    v.y -= m_Gravity * dt;
     collider->UpdateWithVelocity(v);
     if (m_AfterMove) m_AfterMove();
 }
@@ -29,7 +28,6 @@ void TestWalker::DefaultUpdateMovement() {
 AbilityRig::AbilityRig() {
     Log::SetEchoToStderr(false);
     Log::Clear();
-    engine.AddService<PhysicsWorld>(CreatePhysicsWorld());
 }
 
 AbilityRig::~AbilityRig() = default;
