@@ -87,9 +87,13 @@ void CapsuleVolumeIntegrity::ResolveCollision(const Collision& a_Collision) {
         const float depth = -contact.separation - m_CheckDistance - Dot(m_PushThisStep, n);
         if (depth <= 0.0f) continue;
         collider->CheckForUpdatedPosition();
-        collider->GetCapsuleTransform().Move(n * depth);
+        // Swept, so a press from above never pushes the character through the floor: what is in the way
+        // stops the push (and the squish test then sees the press reach the core).
+        const Vec3 before = collider->GetCapsuleTransform().GetPosition();
+        Vec2 scratchVelocity;
+        collider->TryMove(n * depth, scratchVelocity);
         m_PushThisStep += n * depth;
-        moved = true;
+        moved = moved || Differ(collider->GetCapsuleTransform().GetPosition(), before);
     }
     if (moved) collider->UpdateContextInfo();
 }

@@ -20,7 +20,8 @@ public:
     void ToggleCollisionsActive() { m_IsActive = !m_IsActive; }
     bool IsBeingSquished() const { return m_IsBeingSquished; }
     // Push-out for one reported touch: by how much the report says the other collider is inside, less the
-    // check distance, along the contact normal (which points from the other collider towards this one).
+    // check distance, along the contact normal (which points from the other collider towards this one),
+    // swept so that other geometry stops it.
     void ResolveCollision(const Collision& a_Collision);
 
     StepPhase GetStepPhase() const override { return StepPhase::Integrity; }
