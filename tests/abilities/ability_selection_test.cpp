@@ -10,6 +10,7 @@
 #include "abilities/ability_unlock.hpp"
 #include "abilities/test_modules.hpp"
 #include "platform/log.hpp"
+#include "platform/physics/collider.hpp"
 
 namespace velmar {
 namespace {
@@ -350,6 +351,49 @@ TEST(LevelStartAbilityLock, LocksAtTheFirstStepAndReportsAMissingCharacterOrMana
         EXPECT_EQ(Log::Count("LevelStartAbilityLock on \"LevelLock\": character \"Hero\" has no "
                              "AbilityModuleManager"),
                   1);
+    }
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(AbilityUnlockTrigger, WalkingIntoTheVolumeAppliesTheListOnce) {
+    for (const bool disableAfter : {true, false}) {
+        SCOPED_TRACE(disableAfter ? "disabled after triggering" : "stays armed");
+        SelectionWorld w;
+        SceneObject* volume = w.rig.GetScene().CreateObject("Unlock", nullptr, false);
+        volume->SetPosition(Vec3(1.5f, 1.0f, 0.0f));
+        ColliderDesc desc;
+        desc.shape = ColliderShape::Box;
+        desc.size = Vec3(0.5f, 2.0f, 2.0f);
+        desc.isTrigger = true;
+        AddCollider(*volume, desc);
+        auto* trigger = volume->AddComponent<AbilityUnlockTrigger>();
+        trigger->m_List = w.List({{"B", true}, {"A", false}});
+        trigger->m_DisableAfterTriggering = disableAfter;
+        volume->SetActive(true);
+        // A collider without a manager entering does nothing.
+        SceneObject* crate = w.rig.GetScene().CreateObject("Crate");
+        crate->SetPosition(Vec3(1.5f, 3.0f, 0.0f));
+        ColliderDesc crateDesc;
+        crateDesc.shape = ColliderShape::Sphere;
+        crateDesc.radius = 0.2f;
+        crateDesc.body = BodyType::Kinematic;
+        AddCollider(*crate, crateDesc);
+        w.rig.Step();
+        crate->SetPosition(Vec3(1.5f, 1.0f, 0.0f));
+        w.rig.Step(2);
+        EXPECT_FALSE(w.b->IsLocked());
+
+        w.hero.controller->m_WalkSpeed = 3.0f;
+        const int resetsA = w.a->m_ResetCount;
+        for (int i = 0; i < 40 && !w.b->IsLocked(); ++i) w.rig.Step();
+        EXPECT_TRUE(w.b->IsLocked());
+        EXPECT_EQ(w.a->m_ResetCount, resetsA + 1);
+        EXPECT_EQ(volume->IsActiveSelf(), !disableAfter);
     }
 }
 
