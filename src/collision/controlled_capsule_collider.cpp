@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "collision/capsule_edge_cast_info.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
@@ -77,6 +78,7 @@ void ControlledCapsuleCollider::InitialiseOnce() {
     SceneObject& object = GetSceneObject();
     m_Queries.SetEngine(&GetEngine());
     m_State.Init(this);
+    m_State.SetEdgeCastInfo(std::make_unique<CCEdgeCastInfo>(*this));
     m_CapsuleTransform.SetLength(m_Length, CapsuleResizeMethod::FromCenter, CapsuleResizeMethod::None);
     m_CapsuleTransform.SetCollider(this);
     m_CapsuleTransform.SetPosition(object.GetPosition());

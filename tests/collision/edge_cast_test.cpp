@@ -69,8 +69,8 @@ TEST(EdgeCast, LedgesAtSeveralHeightsAndAngles) {
         const CCEdgeCastInfo& e = *w.edge;
         EXPECT_EQ(e.GetEdgeTransform(), ledge);
         EXPECT_NEAR(e.GetEdgePoint().x, side * kProbeX, 1e-3f);
-        EXPECT_NEAR(Angle(e.GetEdgeNormal(), Quat::AngleAxis(side * c.tilt, Vec3::Forward()) * Vec3::Up()), 0.0f,
-                    0.01f);
+        EXPECT_NEAR(Angle(e.GetEdgeNormal(), Quat::AngleAxis(side * c.tilt, Vec3::Forward()) * Vec3::Up()),
+                    0.0f, 0.01f);
         // A vertical face: the hanging capsule's side 0.07 from it, its top level with the edge point.
         EXPECT_NEAR(e.GetWallNormal().x, -side, 1e-4f);
         EXPECT_NEAR(e.GetWallNormal().y, 0.0f, 1e-4f);
@@ -172,6 +172,20 @@ TEST(EdgeCast, AMovingLedgeIsFollowed) {
         }
     }
     EXPECT_GT(found, 10);
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(EdgeCast, TheColliderReportsTheEdgeInItsContext) {
+    EdgeWorld w;
+    w.Ledge(true, 1.70f, 0.03f);
+    w.hero.collider->UpdateContextInfo();
+    EXPECT_TRUE(w.hero.collider->IsTouchingEdge());
+    EXPECT_NEAR(w.hero.collider->GetEdgeCastInfo().GetEdgePoint().y, 1.70f, 1e-3f);
 }
 
 }  // namespace
