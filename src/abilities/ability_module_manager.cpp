@@ -33,7 +33,8 @@ AbilityModule* FindCorrespondingModule(const AbilityModule& original, const Scen
 // Points registered with the character's solver since its last step; 0 without a solver (nothing carries).
 int CountColPoints(ControlledCollider& collider) {
     auto* capsule = dynamic_cast<ControlledCapsuleCollider*>(&collider);
-    auto* solver = capsule ? dynamic_cast<CapsuleMovingColliderSolver*>(capsule->GetMovementSolver()) : nullptr;
+    auto* solver =
+        capsule ? dynamic_cast<CapsuleMovingColliderSolver*>(capsule->GetMovementSolver()) : nullptr;
     return solver ? solver->GetColPointCount() : 0;
 }
 
@@ -58,7 +59,8 @@ void AbilityModuleManager::InitAllModules(CharacterControllerBase& a_CharacterCo
         copy->SetActive(true);
         AbilityModule* module = FindCorrespondingModule(*tmpl, *copy);
         if (!module) {
-            Log::Error("Ability module template \"" + tmpl->GetSceneObject().GetName() + "\" could not be copied");
+            Log::Error("Ability module template \"" + tmpl->GetSceneObject().GetName() +
+                       "\" could not be copied");
             copy->Destroy();
             continue;
         }

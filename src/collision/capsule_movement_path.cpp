@@ -34,17 +34,21 @@ bool CapsuleMovementPathNode::CanApplyEntireMovement(const CapsuleTransform& a_T
         !a_Transform.CanMove(m_Position - a_Transform.GetPosition(), true)) {
         return false;
     }
-    if (Differ(m_UpDirection, a_Transform.GetUpDirection()) && !a_Transform.CanRotate(m_UpDirection, m_RotateMethod)) {
+    if (Differ(m_UpDirection, a_Transform.GetUpDirection()) &&
+        !a_Transform.CanRotate(m_UpDirection, m_RotateMethod)) {
         return false;
     }
-    if (m_Length != a_Transform.GetLength() && !a_Transform.CanBeResized(m_Length, m_ResizeMethod)) return false;
+    if (m_Length != a_Transform.GetLength() && !a_Transform.CanBeResized(m_Length, m_ResizeMethod))
+        return false;
     return true;
 }
 
 void CapsuleMovementPathNode::ApplyEntireMovement(CapsuleTransform& a_Transform) const {
     if (Differ(m_Position, a_Transform.GetPosition())) a_Transform.SetPosition(m_Position);
-    if (Differ(m_UpDirection, a_Transform.GetUpDirection())) a_Transform.Rotate(m_UpDirection, m_RotateMethod);
-    if (m_Length != a_Transform.GetLength()) a_Transform.SetLength(m_Length, m_ResizeMethod, CapsuleResizeMethod::None);
+    if (Differ(m_UpDirection, a_Transform.GetUpDirection()))
+        a_Transform.Rotate(m_UpDirection, m_RotateMethod);
+    if (m_Length != a_Transform.GetLength())
+        a_Transform.SetLength(m_Length, m_ResizeMethod, CapsuleResizeMethod::None);
 }
 
 CapsuleMovementPathNode& CapsuleMovementPath::CreateFirstNode(const CapsuleTransform& a_Transform) {
@@ -118,7 +122,8 @@ const CapsuleMovementPathNode* CapsuleMovementPath::NodeForMotion(float a_Time,
 
 void CapsuleMovementPath::ApplyMotion(CapsuleTransform& a_Transform, float a_Time) const {
     CapsuleMovementPathNode scratch;
-    if (const CapsuleMovementPathNode* node = NodeForMotion(a_Time, scratch)) node->ApplyEntireMovement(a_Transform);
+    if (const CapsuleMovementPathNode* node = NodeForMotion(a_Time, scratch))
+        node->ApplyEntireMovement(a_Transform);
 }
 
 bool CapsuleMovementPath::CanApplyMotion(const CapsuleTransform& a_Transform, float a_Time) const {

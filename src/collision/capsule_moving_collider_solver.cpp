@@ -49,7 +49,9 @@ void CapsuleMovingColliderSolver::OnCreate() {
     if (m_ControlledCollider.IsMissing()) m_ControlledCollider = GetComponent<ControlledCapsuleCollider>();
 }
 
-ControlledCapsuleCollider* CapsuleMovingColliderSolver::ResolveCollider() { return m_ControlledCollider.Get(); }
+ControlledCapsuleCollider* CapsuleMovingColliderSolver::ResolveCollider() {
+    return m_ControlledCollider.Get();
+}
 
 void CapsuleMovingColliderSolver::AddColPoint(SceneObject* a_Parent, Vec3 a_Point, Vec3 a_Normal) {
     ControlledCapsuleCollider* collider = ResolveCollider();
@@ -98,9 +100,11 @@ void CapsuleMovingColliderSolver::OnFixedStep() {
     Vec3 total;
     for (const MovingColPoint& p : m_ColPoints) {
         Vec3 carry = p.GetCurrentPoint() - p.m_PrevPoint;
-        if (m_ApplyRotationCorrection) carry -= p.GetTurn() * p.m_PointRelativeToThis - p.m_PointRelativeToThis;
+        if (m_ApplyRotationCorrection)
+            carry -= p.GetTurn() * p.m_PointRelativeToThis - p.m_PointRelativeToThis;
         bool duplicate = false;
-        for (const Carry& earlier : m_Carries) duplicate = duplicate || (earlier.applies && !Differ(earlier.motion, carry));
+        for (const Carry& earlier : m_Carries)
+            duplicate = duplicate || (earlier.applies && !Differ(earlier.motion, carry));
         m_Carries.push_back({carry, !duplicate});
         if (!duplicate) total += carry;
     }
@@ -131,7 +135,8 @@ void CapsuleMovingColliderSolver::OnFixedStep() {
         const Quat turn = p.GetTurn();
         capsule.Move(p.GetCurrentPoint() - p.m_PrevPoint);
         capsule.SetUpDirection(turn * capsule.GetUpDirection());
-        if (m_ApplyRotationCorrection) capsule.Move(-(turn * p.m_PointRelativeToThis - p.m_PointRelativeToThis));
+        if (m_ApplyRotationCorrection)
+            capsule.Move(-(turn * p.m_PointRelativeToThis - p.m_PointRelativeToThis));
         collider->UpdateContextInfo();
         ++carried;
     }

@@ -19,11 +19,11 @@ class SceneObject;
 // thing's local frame: the same motion, without creating and destroying objects every step.
 struct MovingColPoint {
     Ref<SceneObject> m_Parent;
-    Vec3 m_LocalPoint;    // the point in the parent's frame
-    Quat m_ParentRot;     // the parent's world rotation at registration
-    Vec3 m_PrevPoint;     // world position at registration
-    Quat m_PrevRot;       // the tracker's world rotation at registration (identity: trackers start unturned)
-    Vec3 m_Normal;        // surface normal given at registration
+    Vec3 m_LocalPoint;  // the point in the parent's frame
+    Quat m_ParentRot;   // the parent's world rotation at registration
+    Vec3 m_PrevPoint;   // world position at registration
+    Quat m_PrevRot;     // the tracker's world rotation at registration (identity: trackers start unturned)
+    Vec3 m_Normal;      // surface normal given at registration
     Vec3 m_PointRelativeToThis;  // the point minus the capsule's position at registration
 
     // Sets up the point on `parent` at the world point; false when the parent is missing.

@@ -49,7 +49,9 @@ struct SelectionWorld {
         }
         raw.clear();
     }
-    AbilityUnlockList List(std::vector<AbilityUnlockItem> items) { return AbilityUnlockList{std::move(items)}; }
+    AbilityUnlockList List(std::vector<AbilityUnlockItem> items) {
+        return AbilityUnlockList{std::move(items)};
+    }
 
     std::vector<std::string> raw;
 };

@@ -1,9 +1,9 @@
 #include "abilities/ability_test_rig.hpp"
 
 #include "platform/log.hpp"
-#include "platform/registry.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/registry.hpp"
 
 namespace velmar {
 

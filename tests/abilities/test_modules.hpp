@@ -30,9 +30,9 @@ public:
     bool m_Applicable = false;
     bool m_ApplicableWhenGrounded = false;  // applicable exactly while the collider is grounded
     bool m_CanEnd = true;
-    Vec2 m_MoveVelocity;       // handed to the collider each step it runs
+    Vec2 m_MoveVelocity;  // handed to the collider each step it runs
     bool m_Moves = false;
-    int m_EndSelfAfterSteps = 0;  // > 0: lets go by itself in its own step after this many steps
+    int m_EndSelfAfterSteps = 0;    // > 0: lets go by itself in its own step after this many steps
     Ref<SceneObject> m_HoldObject;  // when set, the point it holds (carried by that object)
     Vec3 m_HoldOffset;
 

@@ -1,7 +1,8 @@
+#include "collision/capsule_movement_path.hpp"
+
 #include <gtest/gtest.h>
 
 #include "abilities/ability_test_rig.hpp"
-#include "collision/capsule_movement_path.hpp"
 #include "platform/log.hpp"
 
 namespace velmar {
@@ -146,7 +147,8 @@ TEST(CapsuleMovementPath, MoveAndRotateShiftThePoseOnly) {
     const Vec3 pivot = w.Start();
     w.path.Rotate(Quat::AngleAxis(90.0f, Vec3::Forward()), pivot);
     const CapsuleMovementPathNode& after = w.path.GetNodes()[1];
-    const Vec3 expected = pivot + Quat::AngleAxis(90.0f, Vec3::Forward()) * (before.m_Position + Vec3(0, 2, 0) - pivot);
+    const Vec3 expected =
+        pivot + Quat::AngleAxis(90.0f, Vec3::Forward()) * (before.m_Position + Vec3(0, 2, 0) - pivot);
     EXPECT_NEAR(after.m_Position.x, expected.x, kPoseTolerance);
     EXPECT_NEAR(after.m_Position.y, expected.y, kPoseTolerance);
     EXPECT_NEAR(after.m_UpDirection.y, 1.0f, kPoseTolerance);

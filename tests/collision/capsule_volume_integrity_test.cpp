@@ -1,7 +1,8 @@
+#include "collision/capsule_volume_integrity.hpp"
+
 #include <gtest/gtest.h>
 
 #include "abilities/ability_test_rig.hpp"
-#include "collision/capsule_volume_integrity.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -34,9 +35,8 @@ TEST(CapsuleVolumeIntegrity, ALoweredCeilingSquishesOnceItReachesTheCore) {
     SquishWorld w;
     // The ceiling's underside starts 0.5 above the capsule's top and comes down 0.05 per step.
     const float top = w.HeroPos().y + 0.75f + 0.25f;
-    SimpleMovingPlatform* ceiling =
-        w.rig.AddPlatform("Ceiling", Vec3(0.0f, top + 0.5f + 0.5f, 0.0f), Vec3(4.0f, 1.0f, 2.0f),
-                          Vec3(0.0f, -2.5f, 0.0f));
+    SimpleMovingPlatform* ceiling = w.rig.AddPlatform("Ceiling", Vec3(0.0f, top + 0.5f + 0.5f, 0.0f),
+                                                      Vec3(4.0f, 1.0f, 2.0f), Vec3(0.0f, -2.5f, 0.0f));
     bool squished = false;
     for (int i = 0; i < 30 && !squished; ++i) {
         w.rig.Step();
@@ -72,7 +72,8 @@ TEST(CapsuleVolumeIntegrity, APressIntoTheSideIsPushedOutByItsDepthLessTheCheckD
         w.hero.integrity->m_CheckDistance = c.checkDistance;
         const Vec3 start = w.HeroPos();
         const float side = start.x + w.hero.collider->GetRadius();
-        w.rig.AddPlatform("Press", Vec3(side + 0.5f - c.depth, start.y, 0.0f), Vec3(1.0f, 0.5f, 2.0f), Vec3::Zero());
+        w.rig.AddPlatform("Press", Vec3(side + 0.5f - c.depth, start.y, 0.0f), Vec3(1.0f, 0.5f, 2.0f),
+                          Vec3::Zero());
         w.rig.Step();
         EXPECT_NEAR(start.x - w.HeroPos().x, c.expectedPush, 0.01f);
         EXPECT_NEAR(w.HeroPos().y, start.y, 0.01f);
@@ -99,7 +100,8 @@ TEST(CapsuleVolumeIntegrity, SwitchedOffOrMissingReferencesDoNothing) {
         SquishWorld w;
         w.hero.integrity->ToggleCollisionsActive();
         const Vec3 start = w.HeroPos();
-        w.rig.AddPlatform("Press", Vec3(start.x + 0.25f + 0.45f, start.y, 0.0f), Vec3(1.0f, 0.5f, 2.0f), Vec3::Zero());
+        w.rig.AddPlatform("Press", Vec3(start.x + 0.25f + 0.45f, start.y, 0.0f), Vec3(1.0f, 0.5f, 2.0f),
+                          Vec3::Zero());
         w.rig.Step();
         EXPECT_NEAR(w.HeroPos().x, start.x, 1e-5f);
         EXPECT_FALSE(w.hero.integrity->IsBeingSquished());

@@ -80,8 +80,8 @@ TEST(MovingColliderSolver, TurningPlatformSwingsTheCharacterAround) {
     const Vec3 now = w.HeroPos() - centre;
     EXPECT_NEAR(now.x, expected.x, 0.01f);
     EXPECT_NEAR(now.y, expected.y, 0.01f);
-    EXPECT_NEAR(Angle(w.hero.collider->GetUpDirection(), Quat::AngleAxis(turned, Vec3::Forward()) * up0), 0.0f,
-                0.01f);
+    EXPECT_NEAR(Angle(w.hero.collider->GetUpDirection(), Quat::AngleAxis(turned, Vec3::Forward()) * up0),
+                0.0f, 0.01f);
 }
 
 // The velocity the character has one step after jumping off: the jump and gravity plus what the solver
@@ -165,14 +165,15 @@ TEST(MovingColliderSolver, TwoPlatformsAndAHoldOnTheSamePlatformCarryOnce) {
     {
         SCOPED_TRACE("straddling two platforms that move together");
         AbilityRig rig;
-        SimpleMovingPlatform* left =
-            rig.AddPlatform("Left", Vec3(-1.1f, -0.25f, 0.0f), Vec3(2.0f, 0.5f, 2.0f), Vec3(5.0f, 0.0f, 0.0f));
+        SimpleMovingPlatform* left = rig.AddPlatform("Left", Vec3(-1.1f, -0.25f, 0.0f),
+                                                     Vec3(2.0f, 0.5f, 2.0f), Vec3(5.0f, 0.0f, 0.0f));
         rig.AddPlatform("Right", Vec3(1.1f, -0.25f, 0.0f), Vec3(2.0f, 0.5f, 2.0f), Vec3(5.0f, 0.0f, 0.0f));
         HeroParts hero = rig.AddHero(Vec3::Zero(), {});
         rig.Step(5);
         const float offset = hero.object->GetPosition().x - left->GetSceneObject().GetPosition().x;
         rig.Step(10);
-        EXPECT_NEAR(hero.object->GetPosition().x - left->GetSceneObject().GetPosition().x, offset, kCarryTolerance);
+        EXPECT_NEAR(hero.object->GetPosition().x - left->GetSceneObject().GetPosition().x, offset,
+                    kCarryTolerance);
     }
     {
         SCOPED_TRACE("a hold point and the ground point on one platform");
@@ -246,8 +247,8 @@ TEST(MovingColliderSolver, RespawnForgetsThePlatformsMotion) {
 TEST(MovingColliderSolver, AModuleStartedAfterTheMoveKeepsTheGroundPoint) {
     AbilityRig rig;
     auto* tmpl = rig.AddModuleTemplate<ScriptedTestModule>("Late", 1);
-    SimpleMovingPlatform* platform = rig.AddPlatform("Platform", Vec3(0.0f, -0.25f, 0.0f), Vec3(6.0f, 0.5f, 2.0f),
-                                                     Vec3(5.0f, 0.0f, 0.0f));
+    SimpleMovingPlatform* platform =
+        rig.AddPlatform("Platform", Vec3(0.0f, -0.25f, 0.0f), Vec3(6.0f, 0.5f, 2.0f), Vec3(5.0f, 0.0f, 0.0f));
     HeroParts hero = rig.AddHero(Vec3::Zero(), {tmpl});
     hero.solver->m_ApplyLastMovementAsVelocity = true;
     auto* late = static_cast<ScriptedTestModule*>(hero.manager->GetModuleWithName("Late"));
