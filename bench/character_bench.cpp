@@ -1,0 +1,151 @@
+// The character's physics step on a level of 1,000 static boxes: ours (sweep-and-slide plus the full
+// collision context: ground, sides, wall rays) against Bullet's kinematic character controller doing the same
+// walk. Both walk back and forth under gravity across the same floor, past the same walls and platforms.
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "collision/controlled_capsule_collider.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/scene.hpp"
+#include "support/scripted_controller.hpp"
+
+namespace velmar {
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr float kGravity = 25.0f;
+constexpr float kWalkSpeed = 6.0f;
+constexpr int kWalkPeriod = 90;
+
+struct BoxSpec {
+    Vec3 centre;
+    Vec3 size;
+};
+
+// A floor of unit boxes, walls every 8 units that the walk runs into, and platforms and clutter above it.
+std::vector<BoxSpec> Level(int count) {
+    std::vector<BoxSpec> boxes;
+    const int floor = count / 2;
+    for (int i = 0; i < floor; ++i)
+        boxes.push_back({{static_cast<float>(i - floor / 2), -0.5f, 0.0f}, {1.0f, 1.0f, 4.0f}});
+    for (int i = 0; static_cast<int>(boxes.size()) < count; ++i) {
+        const float x = static_cast<float>((i * 37) % floor - floor / 2) + 0.5f;
+        if (i % 4 == 0) {
+            boxes.push_back({{x, 1.0f, 0.0f}, {0.5f, 2.0f, 4.0f}});  // a wall to bump into
+        } else {
+            const float y = 3.0f + static_cast<float>((i * 13) % 7);
+            boxes.push_back({{x, y, 0.0f}, {2.0f, 0.3f, 4.0f}});  // platforms and ceilings
+        }
+    }
+    return boxes;
+}
+
+Vec2 WalkVelocity(int step, Vec2 v) {
+    const float dir = (step / kWalkPeriod) % 2 == 0 ? 1.0f : -1.0f;
+    return {kWalkSpeed * dir, v.y - kGravity * kDt};
+}
+
+void CharacterStepOurs(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    Engine engine;
+    Scene& scene = engine.ResetToEmptyScene("bench");
+    for (const BoxSpec& b : Level(static_cast<int>(state.range(0)))) {
+        SceneObject* o = scene.CreateObject("Box");
+        o->SetPosition(b.centre);
+        ColliderDesc desc;
+        desc.size = b.size;
+        AddCollider(*o, desc);
+    }
+    SceneObject* heroObject = scene.CreateObject("Hero");
+    heroObject->SetLayer(31);
+    heroObject->SetPosition({0.3f, 1.0f, 0.0f});
+    auto* hero = heroObject->AddComponent<ControlledCapsuleCollider>();
+    auto* controller = heroObject->AddComponent<test::ScriptedController>();
+    controller->m_ControlledCollider = hero;
+    controller->m_Script = WalkVelocity;
+    // Settle on the floor first (full engine steps, so the world's broadphase has settled too), so the timed
+    // steps are the walk.
+    for (int i = 0; i < 200; ++i) engine.RunFixedStep();
+    hero->GetQueries().ResetQueryCount();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        controller->RunCharacterFrame();
+        ++steps;
+    }
+    state.counters["queries_per_step"] =
+        static_cast<double>(hero->GetQueries().GetQueryCount()) / static_cast<double>(steps);
+    state.counters["grounded"] = hero->IsGrounded() ? 1.0 : 0.0;
+}
+
+void CharacterStepReference(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btGhostPairCallback ghostCallback;
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    for (const BoxSpec& b : Level(static_cast<int>(state.range(0)))) {
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shapes.back().get());
+        o->getWorldTransform().setOrigin(btVector3(b.centre.x, b.centre.y, b.centre.z));
+        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        objects.push_back(std::move(o));
+    }
+    btCapsuleShape capsule(0.25f, 1.5f);
+    btPairCachingGhostObject ghost;
+    ghost.setCollisionShape(&capsule);
+    ghost.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+    ghost.getWorldTransform().setOrigin(btVector3(0.3f, 1.0f, 0.0f));
+    world.addCollisionObject(&ghost, btBroadphaseProxy::CharacterFilter,
+                             btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
+    btKinematicCharacterController character(&ghost, &capsule, 0.35f, btVector3(0, 1, 0));
+    character.setGravity(btVector3(0, -kGravity, 0));
+    character.setMaxSlope(btRadians(45.5f));
+
+    // One character step as the dynamics world runs it: the ghost's bounds and pairs follow it, then the
+    // controller's action (penetration recovery, step up, move and slide, step down).
+    int step = 0;
+    Vec2 velocity;
+    auto characterStep = [&] {
+        velocity = WalkVelocity(step++, velocity);
+        character.setWalkDirection(btVector3(velocity.x * kDt, 0, 0));
+        world.updateSingleAabb(&ghost);
+        broadphase.calculateOverlappingPairs(&dispatcher);
+        character.updateAction(&world, kDt);
+        velocity.y = character.onGround() ? 0.0f : velocity.y;
+    };
+    for (int i = 0; i < 50; ++i) characterStep();
+    int64_t steps = 0;
+    int64_t overlapping = 0;
+    for (auto _ : state) {
+        characterStep();
+        overlapping += ghost.getNumOverlappingObjects();
+        ++steps;
+    }
+    state.counters["ghost_pairs_per_step"] = static_cast<double>(overlapping) / static_cast<double>(steps);
+    state.counters["grounded"] = character.onGround() ? 1.0 : 0.0;
+    world.removeCollisionObject(&ghost);
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+}
+
+BENCHMARK(CharacterStepOurs)->Name("CharacterStep/ours")->Arg(1000);
+BENCHMARK(CharacterStepReference)->Name("CharacterStep/reference")->Arg(1000);
+
+}  // namespace
+}  // namespace velmar
+
+BENCHMARK_MAIN();
