@@ -1,40 +1,66 @@
 #include "game/hero_parts.hpp"
 
-#include "platform/component.hpp"
+#include "character/character_controller_base.hpp"
+#include "collision/controlled_capsule_collider.hpp"
+#include "input/player_input.hpp"
+#include "platform/physics/collider.hpp"
 
 namespace velmar {
 
 namespace {
-// Carries the switched state on the hero until the input, controller and collider components exist.
-class HeroSwitches : public Component {
-public:
-    bool control = true;
-    bool capsule = true;
-};
-
-HeroSwitches& Switches(SceneObject& hero) {
-    HeroSwitches* s = hero.GetComponent<HeroSwitches>();
-    return s ? *s : *hero.AddComponent<HeroSwitches>();
+// The physics capsule that trigger volumes notice: the controlled collider's own body, else a capsule
+// collider on the object.
+Collider* HeroCapsule(const SceneObject& hero) {
+    if (auto* controlled = hero.GetComponent<ControlledCapsuleCollider>()) {
+        if (Collider* body = controlled->GetBodyCollider()) return body;
+    }
+    for (Collider* c : hero.GetComponents<Collider>()) {
+        if (c->GetShape() == ColliderShape::Capsule) return c;
+    }
+    return nullptr;
 }
 }  // namespace
 
-bool IsKillableHero(const SceneObject& object) { return object.CompareTag("Player"); }
-bool AreHeroCollisionsActive(const SceneObject& /*hero*/) { return true; }
-void SetHeroControlEnabled(SceneObject& hero, bool enabled) { Switches(hero).control = enabled; }
-void SetHeroCapsuleEnabled(SceneObject& hero, bool enabled) { Switches(hero).capsule = enabled; }
-void PlayHeroDeathAnimation(SceneObject& /*hero*/) {}
-void StopHero(SceneObject& /*hero*/) {}
-void SpawnHeroAt(SceneObject& hero, Vec3 position) { hero.SetPosition(position); }
-void PlayHeroRespawnEffect(SceneObject& /*hero*/) {}
-void TriggerHazardAttack(SceneObject& /*hazard*/) {}
+bool IsKillableHero(const SceneObject& object) {
+    return object.CompareTag("Player") && object.GetComponent<ControlledCollider>() != nullptr;
+}
+
+bool AreHeroCollisionsActive(const SceneObject& hero) {
+    const ControlledCollider* collider = hero.GetComponent<ControlledCollider>();
+    return !collider || collider->AreCollisionsActive();
+}
+
+void SetHeroControlEnabled(SceneObject& hero, bool enabled) {
+    if (auto* input = hero.GetComponent<PlayerInput>()) input->SetEnabled(enabled);
+    if (auto* controller = hero.GetComponent<CharacterControllerBase>()) controller->SetEnabled(enabled);
+}
+
+void SetHeroCapsuleEnabled(SceneObject& hero, bool enabled) {
+    if (Collider* capsule = HeroCapsule(hero)) capsule->SetEnabled(enabled);
+}
 
 bool IsHeroControlEnabled(const SceneObject& hero) {
-    const HeroSwitches* s = hero.GetComponent<HeroSwitches>();
-    return !s || s->control;
+    const auto* input = hero.GetComponent<PlayerInput>();
+    const auto* controller = hero.GetComponent<CharacterControllerBase>();
+    return (!input || input->IsEnabled()) && (!controller || controller->IsEnabled());
 }
+
 bool IsHeroCapsuleEnabled(const SceneObject& hero) {
-    const HeroSwitches* s = hero.GetComponent<HeroSwitches>();
-    return !s || s->capsule;
+    const Collider* capsule = HeroCapsule(hero);
+    return !capsule || capsule->IsEnabled();
+}
+
+void StopHero(SceneObject& hero) {
+    if (auto* collider = hero.GetComponent<ControlledCollider>()) collider->UpdateWithVelocity(Vec2::Zero());
+}
+
+void SpawnHeroAt(SceneObject& hero, Vec3 position) {
+    if (auto* controller = hero.GetComponent<CharacterControllerBase>();
+        controller && controller->GetCollider()) {
+        controller->SpawnAndResetAtPosition(position);
+        return;
+    }
+    hero.SetPosition(position);
 }
 
 }  // namespace velmar

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/rewarded_ads.hpp"
+#include "game/scene_loader.hpp"
 #include "game/ui_bridge.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -104,6 +105,8 @@ void LevelTimer::OnDestroy() {
 void TimeManager::startTimer() {
     LevelTimer* timer = LevelTimer::levelTime.Get();
     if (!start || !timer) return;
+    // The level is being left (finished, restarted): the clock must stay as the next scene reads it.
+    if (SceneLoader::IsTransitionPending(GetEngine())) return;
     timer->isRunning = true;
     start = false;
 }

@@ -92,7 +92,6 @@ Sequence RespawnPlayer::spa2() {
         if (point) SpawnHeroAt(*hero, at);
         // Only now, away from the hazard that killed it, may the hero collide again.
         SetHeroCapsuleEnabled(*hero, true);
-        PlayHeroRespawnEffect(*hero);
         SetHeroControlEnabled(*hero, true);
     }
     Log::Info("Last debugggggggggg " + Vec3Text(at));
@@ -175,7 +174,6 @@ void DeathTrigger::OnEntered(SceneObject& other) {
     if (!AreHeroCollisionsActive(other)) return;
     if (SceneLoader::IsTransitionPending(GetEngine())) return;
     SetHeroControlEnabled(other, false);
-    PlayHeroDeathAnimation(other);
     SetHeroCapsuleEnabled(other, false);
     // The pause runs on the respawn component, which lives as long as the level, so a hazard that is
     // destroyed or switched off within the second cannot leave the hero frozen.
@@ -187,7 +185,7 @@ void DeathTrigger::OnEntered(SceneObject& other) {
     const std::string& name = GetSceneObject().GetName();
     Log::Info("Death triggered by: " + name);
     Log::Info(name);
-    if (!IsStaticHazardName(name)) TriggerHazardAttack(GetSceneObject());
+    // Enemies would play their "Attack" animation here; hazards have no animation state machines yet.
     StopLevelStopwatch();
 }
 

@@ -5,10 +5,11 @@
 
 namespace velmar {
 
-// The scene's character (its scene object), or null.
-SceneObject* FindTurnCharacter(Scene& scene);
-void SetTurnCharacterLocked(SceneObject& character, bool locked);
-bool IsTurnCharacterLocked(const SceneObject& character);
-void MoveTurnCharacter(SceneObject& character, Vec3 position);
+class CharacterControllerBase;
+
+// The first character controller of the scene, or null.
+CharacterControllerBase* FindTurnCharacter(Scene& scene);
+// Places the character without a sweep (its collider and context follow).
+void MoveTurnCharacter(CharacterControllerBase& character, Vec3 position);
 
 }  // namespace velmar

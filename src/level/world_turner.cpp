@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "character/character_controller_base.hpp"
 #include "level/turn_character.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -30,11 +31,18 @@ void WorldTurner::OnDestroy() {
     if (worldTurner == this) worldTurner.Reset();
 }
 
+SceneObject* WorldTurner::GetCharacterObject() const {
+    CharacterControllerBase* character = m_Character.Get();
+    return character ? &character->GetSceneObject() : nullptr;
+}
+
+CharacterControllerBase* WorldTurner::GetCharacter() const { return m_Character.Get(); }
+
 double WorldTurner::Now() const { return GetEngine().GetClock().GetFixedTime(); }
 
 void WorldTurner::StartTurning(Vec3 a_AxisPoint, SceneObject* a_TriggerTransform, float a_Angle,
                                float a_Time) {
-    SceneObject* character = m_Character.Get();
+    CharacterControllerBase* character = m_Character.Get();
     SceneObject* axis = m_AxisTransform.Get();
     if (!character) {
         Log::Error("No reference to character in WorldTurner script. Cannot turn without character");
@@ -51,13 +59,14 @@ void WorldTurner::StartTurning(Vec3 a_AxisPoint, SceneObject* a_TriggerTransform
         return;
     }
     m_TriggerTransform = a_TriggerTransform;
-    if (SceneObject* anchor = m_CharacterAnchor.Get()) anchor->SetPosition(character->GetPosition());
+    if (SceneObject* anchor = m_CharacterAnchor.Get())
+        anchor->SetPosition(character->GetSceneObject().GetPosition());
     m_IsRotating = true;
     m_StartTime = Now();
     m_RotationDuration = a_Time;
     m_StartRotationY = axis->GetRotation().EulerAngles().y;
     m_EndRotationY = m_StartRotationY + a_Angle;
-    SetTurnCharacterLocked(*character, true);
+    character->m_MovementIsLocked = true;
 }
 
 void WorldTurner::OnFixedStep() {
@@ -71,7 +80,7 @@ void WorldTurner::OnFixedStep() {
     const float a = m_StartRotationY + (m_EndRotationY - m_StartRotationY) * t;
     currentAngle = a;
     if (SceneObject* axis = m_AxisTransform.Get()) axis->SetRotation(Quat::AngleAxis(a, Vec3::Up()));
-    SceneObject* character = m_Character.Get();
+    CharacterControllerBase* character = m_Character.Get();
     SceneObject* anchor = m_CharacterAnchor.Get();
     if (character && anchor) MoveTurnCharacter(*character, anchor->GetPosition());
 }
@@ -80,7 +89,7 @@ void WorldTurner::EndTurning() {
     m_IsRotating = false;
     if (SceneObject* axis = m_AxisTransform.Get())
         axis->SetRotation(Quat::AngleAxis(m_EndRotationY, Vec3::Up()));
-    SceneObject* character = m_Character.Get();
+    CharacterControllerBase* character = m_Character.Get();
     SceneObject* anchor = m_CharacterAnchor.Get();
     if (!character) return;
     if (anchor) {
@@ -89,13 +98,13 @@ void WorldTurner::EndTurning() {
         const SceneObject* point = m_TriggerTransform.Get();
         MoveTurnCharacter(*character, Vec3(a.x, a.y, point ? point->GetPosition().z : a.z));
     }
-    SetTurnCharacterLocked(*character, false);
+    character->m_MovementIsLocked = false;
 }
 
 void WorldTurner::AbortTurning() {
     if (!m_IsRotating) return;
     m_IsRotating = false;
-    if (SceneObject* character = m_Character.Get()) SetTurnCharacterLocked(*character, false);
+    if (CharacterControllerBase* character = m_Character.Get()) character->m_MovementIsLocked = false;
 }
 
 float WorldTurner::GetAxisAngle() const {

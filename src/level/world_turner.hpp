@@ -7,6 +7,8 @@
 
 namespace velmar {
 
+class CharacterControllerBase;
+
 class WorldTurner : public Component {
 public:
     static Ref<WorldTurner> worldTurner;
@@ -17,7 +19,8 @@ public:
     // death during a turn, before the checkpoint's angle is restored).
     void AbortTurning();
     bool IsRotating() const { return m_IsRotating; }
-    SceneObject* GetCharacterObject() const { return m_Character.Get(); }
+    SceneObject* GetCharacterObject() const;
+    CharacterControllerBase* GetCharacter() const;
     SceneObject* GetAxisTransform() const { return m_AxisTransform.Get(); }
     // The axis's accumulated turn about world up, in degrees (0 to 360).
     float GetAxisAngle() const;
@@ -34,7 +37,7 @@ public:
 private:
     double Now() const;
 
-    Ref<SceneObject> m_Character;
+    Ref<CharacterControllerBase> m_Character;
     Ref<SceneObject> m_CharacterAnchor;
     Ref<SceneObject> m_AxisTransform;
     Ref<SceneObject> m_TriggerTransform;

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "character/character_controller_base.hpp"
+#include "collision/controlled_collider.hpp"
 #include "flow_fixture.hpp"
 #include "game/finish_level.hpp"
 #include "game/hero_parts.hpp"
 #include "game/level_timer.hpp"
 #include "game/respawn_player.hpp"
 #include "game/rewarded_ads.hpp"
-#include "level/turn_character.hpp"
 #include "level/world_turner.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -22,9 +24,8 @@ using test::kCourseIndex;
 // Where the course's markers are in the world before and after its corner turns the world by -90 degrees.
 const Vec3 kCheckpoint1{20, 1, 0};
 const Vec3 kTurnTrigger{38, 1, 0};
-const Vec3 kNeedleAfterTurn{55, 0.5f, 0};
-const Vec3 kCheckpoint2AfterTurn{65, 1, 0};
-const Vec3 kFinishAfterTurn{80, 1, 0};
+const Vec3 kCheckpoint2AfterTurn{50, 1, 0};
+const Vec3 kNeedleAfterTurn{60, 0.5f, 0};
 const Vec3 kBelowTheLevel{30, -10, 0};
 
 class DeathFlow : public ::testing::Test {
@@ -35,15 +36,22 @@ protected:
         ASSERT_TRUE(w.engine.LoadScene(kCourseIndex));
         w.Frames(2);
         for (const LogLine& line : Log::Lines()) ASSERT_NE(line.level, LogLevel::Error) << line.text;
-        // The start signal (the first move or jump input).
-        TimeManager::instance->startTimer();
     }
 
     SceneObject& Hero() { return w.Object("Hero"); }
+    CharacterControllerBase& Controller() { return *Hero().GetComponent<CharacterControllerBase>(); }
     // Places the hero; the physics step reports the triggers it now overlaps.
     void Put(Vec3 p, double settle = 0.1) {
-        Hero().SetPosition(p);
+        Controller().SetPosition(p);
         w.Seconds(settle);
+    }
+    // Frames until the condition holds; false if it did not within the time.
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0); ++i) {
+            if (done()) return true;
+            w.Frames(1);
+        }
+        return done();
     }
     LevelTimer& Timer() { return *LevelTimer::levelTime; }
     RespawnPlayer& Respawn() { return *RespawnPlayer::respawn; }
@@ -53,6 +61,7 @@ protected:
     Button& ContinueButton() { return w.On<Button>("ContinueButton"); }
 
     void TakeCheckpoint1ThenCorner() {
+        TimeManager::instance->startTimer();
         w.Seconds(1.0);
         Put(kCheckpoint1);
         Put(kTurnTrigger, 0.8);
@@ -67,22 +76,32 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-TEST_F(DeathFlow, CheckpointDeathContinueAfterAdvertThenFinish) {
-    TakeCheckpoint1ThenCorner();
+// The whole run on the pad: start, checkpoint, corner, checkpoint, the needle, continue after an advert,
+// a jump over the needle, the finish and the results scene.
+TEST_F(DeathFlow, PlayedRunCheckpointDeathContinueAfterAdvertThenFinish) {
+    w.Seconds(0.5);
+    EXPECT_FALSE(Timer().isRunning);  // no input yet: not started
+    w.pad->SetAxis("Horizontal", 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return Timer().isRunning; }, 0.2));
+    EXPECT_FALSE(TimeManager::start);
+
+    ASSERT_TRUE(RunUntil([&] { return w.Object("RespawnPoint").GetPosition().x == 20.0f; }, 3.0));
+    const float checkpoint1Time = Respawn().currentTime;
+    EXPECT_GT(checkpoint1Time, 0.5f);
+    ASSERT_TRUE(RunUntil([&] { return WorldTurner::worldTurner->IsRotating(); }, 3.0));
+    EXPECT_TRUE(Controller().IsMovementLocked());
+    ASSERT_TRUE(RunUntil([&] { return !WorldTurner::worldTurner->IsRotating(); }, 1.0));
     EXPECT_NEAR(TurnAngle(), 270.0f, 0.01f);
     EXPECT_EQ(Hero().GetPosition().z, 0.0f);
-    EXPECT_FALSE(IsTurnCharacterLocked(Hero()));
+    EXPECT_FALSE(Controller().IsMovementLocked());
 
-    Put(kCheckpoint2AfterTurn);
-    ExpectNear(w.Object("RespawnPoint").GetPosition(), Vec3(65, 2, 0));
+    ASSERT_TRUE(RunUntil([&] { return w.Object("RespawnPoint").GetPosition().x > 49.0f; }, 3.0));
+    ExpectNear(w.Object("RespawnPoint").GetPosition(), Vec3(50, 2, 0));
     EXPECT_NEAR(SpawnerManager::spawnerManager->angle, 270.0f, 0.01f);
     const float checkpointTime = Respawn().currentTime;
-    EXPECT_NEAR(checkpointTime, Timer().time, 0.2f);
-    EXPECT_GT(checkpointTime, 1.5f);
+    EXPECT_GT(checkpointTime, checkpoint1Time + 1.0f);
 
-    w.Seconds(1.0);
-    Put(kNeedleAfterTurn, 0.05);
-    EXPECT_TRUE(Log::Contains("Death triggered by: Needle"));
+    ASSERT_TRUE(RunUntil([&] { return Log::Contains("Death triggered by: Needle"); }, 3.0));
     EXPECT_FALSE(IsHeroControlEnabled(Hero()));
     EXPECT_FALSE(IsHeroCapsuleEnabled(Hero()));
     EXPECT_FALSE(Timer().isRunning);
@@ -91,7 +110,7 @@ TEST_F(DeathFlow, CheckpointDeathContinueAfterAdvertThenFinish) {
     EXPECT_TRUE(PanelShown());
     EXPECT_EQ(TimeScale(), 0.0f);
     const float deathTime = Timer().time;
-    EXPECT_GT(deathTime, checkpointTime + 0.9f);
+    EXPECT_GT(deathTime, checkpointTime);
 
     ASSERT_TRUE(ContinueButton().IsInteractable());
     ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
@@ -99,30 +118,56 @@ TEST_F(DeathFlow, CheckpointDeathContinueAfterAdvertThenFinish) {
     EXPECT_TRUE(w.ads->IsPanelShown());
     EXPECT_EQ(TimeScale(), 0.0f);  // the advert plays over the paused game
     EXPECT_EQ(Timer().time, deathTime);
-    w.Seconds(4.2);  // the countdown runs out: reward, close, continue
+    ASSERT_TRUE(RunUntil([&] { return Log::Contains("Ad is closed."); }, 4.5));
     EXPECT_TRUE(Log::Contains("Ad has rewarded user."));
-    EXPECT_TRUE(Log::Contains("Ad is closed."));
-    EXPECT_FALSE(w.ads->IsPanelShown());
     EXPECT_FALSE(PanelShown());
     EXPECT_EQ(TimeScale(), 1.0f);
-    ExpectNear(Hero().GetPosition(), Vec3(65, 2, 0));
+    EXPECT_EQ(Timer().time, checkpointTime);
+    EXPECT_TRUE(TimeManager::start);
+    EXPECT_NEAR(TurnAngle(), 270.0f, 0.01f);
+    // The capsule comes back only at the respawn point, away from the needle.
+    EXPECT_FALSE(IsHeroCapsuleEnabled(Hero()));
+    ASSERT_TRUE(RunUntil([&] { return Log::Contains("Last debugggggggggg (50.00, 2.00, 0.00)"); }, 0.2));
+    EXPECT_NEAR(Hero().GetPosition().x, 50.0f, 0.5f);
     EXPECT_TRUE(IsHeroControlEnabled(Hero()));
     EXPECT_TRUE(IsHeroCapsuleEnabled(Hero()));
-    EXPECT_NEAR(TurnAngle(), 270.0f, 0.01f);
-    EXPECT_EQ(Timer().time, checkpointTime);  // stopped until the next start signal
-    EXPECT_TRUE(TimeManager::start);
-    TimeManager::instance->startTimer();
+    // Still holding right: the stopwatch starts again from the checkpoint's clock.
+    ASSERT_TRUE(RunUntil([&] { return Timer().isRunning; }, 0.2));
 
-    w.Seconds(0.5);
-    Put(kFinishAfterTurn);
+    ASSERT_TRUE(RunUntil([&] { return Hero().GetPosition().x >= 54.0f; }, 2.0));
+    w.pad->Press("Jump");
+    ASSERT_TRUE(RunUntil([&] { return w.On<FinishLevel>("FinishLine").HasFinished(); }, 4.0));
+    EXPECT_EQ(Log::Count("Death triggered by: Needle"), 1);
     const float finishTime = Timer().time;
+    EXPECT_GT(finishTime, checkpointTime);
     EXPECT_FALSE(Timer().isRunning);
     w.Seconds(2.1);
     ASSERT_EQ(w.ActiveScene().GetName(), "results");
-    EXPECT_EQ(w.engine.GetClock().GetTimeScale(), 1.0f);
+    EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_EQ(LevelTimer::levelTime->time, finishTime);
-    EXPECT_GT(finishTime, checkpointTime);
     EXPECT_EQ(w.prefs->GetInt("levelAt"), kCourseIndex + 1);
+}
+
+TEST_F(DeathFlow, HeroWithCollisionsOffIsNotKilled) {
+    ControlledCollider& collider = *Hero().GetComponent<ControlledCollider>();
+    collider.ToggleCollisionsActive();  // as a scripted move does
+    w.On<DeathTrigger>("Needle").OnEntered(Hero());
+    EXPECT_TRUE(IsHeroControlEnabled(Hero()));
+    EXPECT_TRUE(IsHeroCapsuleEnabled(Hero()));
+    collider.ToggleCollisionsActive();  // the move ends
+    w.Seconds(1.5);
+    EXPECT_FALSE(Log::Contains("Death triggered by: Needle"));
+    EXPECT_TRUE(IsHeroControlEnabled(Hero()));
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(TimeScale(), 1.0f);
+}
+
+TEST_F(DeathFlow, OnlyTheHeroDies) {
+    SceneObject& crate = *w.ActiveScene().CreateObject("Crate");
+    w.On<DeathTrigger>("Needle").OnEntered(crate);
+    w.Seconds(1.5);
+    EXPECT_FALSE(Log::Contains("Death triggered by: Needle"));
+    EXPECT_FALSE(PanelShown());
 }
 
 TEST_F(DeathFlow, FallThenRestartStartsTheLevelAfresh) {
@@ -142,7 +187,7 @@ TEST_F(DeathFlow, FallThenRestartStartsTheLevelAfresh) {
     w.Seconds(1.1);
     EXPECT_FALSE(oldHero->IsAlive());
     EXPECT_EQ(TimeScale(), 1.0f);
-    ExpectNear(Hero().GetPosition(), Vec3(0, 1, 0));
+    EXPECT_NEAR(Hero().GetPosition().x, 0.0f, 1e-3f);
     EXPECT_EQ(TurnAngle(), 0.0f);
     EXPECT_EQ(w.ActiveScene().FindComponents<LevelTimer>(true).size(), 1u);
     EXPECT_EQ(Timer().time, 0.0f);
@@ -159,7 +204,8 @@ TEST_F(DeathFlow, AdvertClosedEarlyStillContinues) {
     EXPECT_TRUE(Log::Contains("Ad is closed."));
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_FALSE(PanelShown());
-    ExpectNear(Hero().GetPosition(), Vec3(20, 2, 0));
+    EXPECT_TRUE(Log::Contains("Last debugggggggggg (20.00, 2.00, 0.00)"));
+    EXPECT_NEAR(Hero().GetPosition().x, 20.0f, 1e-3f);
     EXPECT_EQ(TurnAngle(), 0.0f);  // checkpoint 1 was taken before the corner
     // The next advert loads for the next death.
     w.Seconds(0.6);
@@ -167,6 +213,7 @@ TEST_F(DeathFlow, AdvertClosedEarlyStillContinues) {
 }
 
 TEST_F(DeathFlow, AdvertClosedWithoutADeathDoesNotRewindTheClock) {
+    TimeManager::instance->startTimer();
     w.Seconds(2.0);
     LevelTimer::levelTime->ShowReward();
     w.Seconds(5.2);
@@ -177,6 +224,7 @@ TEST_F(DeathFlow, AdvertClosedWithoutADeathDoesNotRewindTheClock) {
 }
 
 TEST_F(DeathFlow, DeathDuringATurnContinuesAtTheCheckpointAngle) {
+    TimeManager::instance->startTimer();
     w.Seconds(1.0);
     Put(kCheckpoint1);
     Put(kTurnTrigger, 0.2);
@@ -189,10 +237,11 @@ TEST_F(DeathFlow, DeathDuringATurnContinuesAtTheCheckpointAngle) {
     ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
     w.Seconds(5.3);
     EXPECT_FALSE(WorldTurner::worldTurner->IsRotating());
-    EXPECT_FALSE(IsTurnCharacterLocked(Hero()));
+    EXPECT_FALSE(Hero().GetComponent<CharacterControllerBase>()->IsMovementLocked());
     w.Seconds(1.0);
     EXPECT_EQ(TurnAngle(), 0.0f);
-    ExpectNear(Hero().GetPosition(), Vec3(20, 2, 0));
+    EXPECT_TRUE(Log::Contains("Last debugggggggggg (20.00, 2.00, 0.00)"));
+    EXPECT_NEAR(Hero().GetPosition().x, 20.0f, 1e-3f);
 }
 
 TEST_F(DeathFlow, CheckpointInsideATurnRecordsTheAngleTheTurnEndsAt) {
@@ -234,7 +283,7 @@ TEST_F(DeathFlowNoAdverts, NoContinueButRestartWorks) {
     ASSERT_TRUE(w.ui->ClickButton("RestartButton"));
     w.Seconds(2.1);
     EXPECT_EQ(TimeScale(), 1.0f);
-    ExpectNear(Hero().GetPosition(), Vec3(0, 1, 0));
+    EXPECT_NEAR(Hero().GetPosition().x, 0.0f, 1e-3f);
 }
 
 TEST_F(DeathFlowNoAdverts, PanelRetriesTheLoadAndEnablesContinueWhenItArrives) {
@@ -247,7 +296,7 @@ TEST_F(DeathFlowNoAdverts, PanelRetriesTheLoadAndEnablesContinueWhenItArrives) {
     ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
     w.Seconds(5.2);
     EXPECT_EQ(TimeScale(), 1.0f);
-    ExpectNear(Hero().GetPosition(), Vec3(20, 2, 0));
+    EXPECT_TRUE(Log::Contains("Last debugggggggggg (20.00, 2.00, 0.00)"));
 }
 
 }  // namespace

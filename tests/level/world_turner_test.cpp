@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level/turn_character.hpp"
+#include "character/character_controller_base.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 
@@ -23,6 +23,7 @@ struct TurnRig {
             character = scene.CreateObject("Hero");
             character->SetTag("Player");
             character->SetPosition(hero);
+            controller = character->AddComponent<CharacterControllerBase>();
         }
         world = scene.CreateObject("World");
         turner = world->AddComponent<WorldTurner>();
@@ -41,6 +42,7 @@ struct TurnRig {
     }
     Engine engine;
     SceneObject* character = nullptr;
+    CharacterControllerBase* controller = nullptr;
     SceneObject* world = nullptr;
     SceneObject* box = nullptr;
     WorldTurner* turner = nullptr;
@@ -70,7 +72,7 @@ TEST(WorldTurning, TurnsTheShortWayByTheArmTheCharacterArrivesOn) {
         TurnRig rig(c.left, c.right, 0.6f, corner, corner + c.hero);
         rig.point->TryTurning(*rig.character);
         ASSERT_TRUE(rig.turner->IsRotating());
-        EXPECT_TRUE(IsTurnCharacterLocked(*rig.character));
+        EXPECT_TRUE(rig.controller->IsMovementLocked());
         EXPECT_NEAR(rig.turner->GetEndRotationY(), c.expected, 1e-3f);
         rig.Steps(15);
         EXPECT_TRUE(rig.turner->IsRotating());
@@ -78,7 +80,7 @@ TEST(WorldTurning, TurnsTheShortWayByTheArmTheCharacterArrivesOn) {
                     std::fabs(c.expected) * 0.05f);
         rig.Steps(20);
         EXPECT_FALSE(rig.turner->IsRotating());
-        EXPECT_FALSE(IsTurnCharacterLocked(*rig.character));
+        EXPECT_FALSE(rig.controller->IsMovementLocked());
         EXPECT_NEAR(SignedTurn(rig.turner->GetAxisAngle()), c.expected, 1e-3f);
         // The geometry turned about the corner; the character stayed in place apart from its plane.
         const Vec3 boxOffset = rig.box->GetPosition() - corner;

@@ -1,0 +1,23 @@
+#pragma once
+// The level's start signal: the player's first move or jump input arms off the stopwatch
+// (TimeManager::startTimer). It keeps watching, so after a continue the next input starts it again.
+#include "platform/component.hpp"
+
+namespace velmar {
+
+class PlayerInput;
+
+class LevelStartSignal : public Component {
+public:
+    void Reflect(FieldVisitor& v) override;
+    // Editor reset: the input on the same object.
+    void OnLoadedFromData(const FieldPresence& given) override;
+    // After the input latch, before the controller may consume the jump press.
+    StepPhase GetStepPhase() const override { return StepPhase::Movers; }
+    void OnCreate() override;
+    void OnFixedStep() override;
+
+    Ref<PlayerInput> m_PlayerInput;
+};
+
+}  // namespace velmar
