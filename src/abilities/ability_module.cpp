@@ -2,6 +2,7 @@
 
 #include "character/character_controller_base.hpp"
 #include "collision/controlled_collider.hpp"
+#include "input/player_input.hpp"
 #include "platform/log.hpp"
 
 namespace velmar {
@@ -42,6 +43,32 @@ bool AbilityModule::ConsumeStartAction() {
     const bool pending = m_StartActionPending;
     m_StartActionPending = false;
     return pending;
+}
+
+PlayerInput* AbilityModule::FindPlayerInput() const {
+    CharacterControllerBase* character = m_CharacterControllerBase.Get();
+    if (!character) {
+        Log::Error("Character controller not found for " + m_ModuleName + "!");
+        return nullptr;
+    }
+    PlayerInput* input = character->GetPlayerInput();
+    if (!input) Log::Error("Player input not found for " + m_ModuleName + "!");
+    return input;
+}
+
+bool AbilityModule::DoesInputExist(std::string_view a_Name) const {
+    PlayerInput* input = FindPlayerInput();
+    return input && input->DoesInputExist(a_Name);
+}
+
+DirectionInput* AbilityModule::GetDirInput(std::string_view a_Name) const {
+    PlayerInput* input = FindPlayerInput();
+    return input ? input->GetDirectionInput(a_Name) : nullptr;
+}
+
+ButtonInput* AbilityModule::GetButtonInput(std::string_view a_Name) const {
+    PlayerInput* input = FindPlayerInput();
+    return input ? input->GetButton(a_Name) : nullptr;
 }
 
 void AbilityModule::Reflect(FieldVisitor& v) {

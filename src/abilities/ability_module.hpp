@@ -3,6 +3,7 @@
 // per-step movement that replaces the controller's default movement while it runs. The manager owns one
 // copy of each configured module per character and drives all of this; modules never step themselves.
 #include <string>
+#include <string_view>
 
 #include "platform/component.hpp"
 #include "platform/handle.hpp"
@@ -10,8 +11,11 @@
 
 namespace velmar {
 
+class ButtonInput;
 class CharacterControllerBase;
 class ControlledCollider;
+class DirectionInput;
+class PlayerInput;
 
 class AbilityModule : public Component {
 public:
@@ -41,6 +45,12 @@ public:
     void StartModule();
     void EndModule();
 
+    // The character's named inputs, asked every time they are needed (never kept). With the character or its
+    // input missing: one error line naming this module, and false / null.
+    bool DoesInputExist(std::string_view a_Name) const;
+    DirectionInput* GetDirInput(std::string_view a_Name) const;
+    ButtonInput* GetButtonInput(std::string_view a_Name) const;
+
     CharacterControllerBase* GetCharacterController() const { return m_CharacterControllerBase.Get(); }
     ControlledCollider* GetControlledCollider() const { return m_ControlledColliderBase.Get(); }
 
@@ -61,6 +71,8 @@ protected:
 
 private:
     friend class AbilityModuleManager;
+
+    PlayerInput* FindPlayerInput() const;
 
     bool m_IsActive = false;
     bool m_IsLocked = false;

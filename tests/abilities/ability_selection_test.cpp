@@ -9,6 +9,8 @@
 #include "abilities/ability_test_rig.hpp"
 #include "abilities/ability_unlock.hpp"
 #include "abilities/test_modules.hpp"
+#include "character/grounded_character_controller.hpp"
+#include "input/player_input.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
 
@@ -396,6 +398,59 @@ TEST(AbilityUnlockTrigger, WalkingIntoTheVolumeAppliesTheListOnce) {
         EXPECT_TRUE(w.b->IsLocked());
         EXPECT_EQ(w.a->m_ResetCount, resetsA + 1);
         EXPECT_EQ(volume->IsActiveSelf(), !disableAfter);
+    }
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(AbilityModuleInputs, LookedUpThroughTheCharactersInputEveryTime) {
+    SelectionWorld w;
+    EXPECT_FALSE(w.a->DoesInputExist("Jump"));
+    EXPECT_EQ(w.a->GetButtonInput("Jump"), nullptr);
+    EXPECT_EQ(Log::Count("Player input not found for A!"), 2);
+
+    auto* input = w.hero.object->AddComponent<PlayerInput>();
+    input->EnsureJumpAndMoveInputsAreSet();
+    input->SetCharacterControllerBase(w.hero.controller);
+    EXPECT_TRUE(w.a->DoesInputExist("Jump"));
+    EXPECT_FALSE(w.a->DoesInputExist("jump"));
+    EXPECT_NE(w.a->GetButtonInput("Jump"), nullptr);
+    EXPECT_NE(w.a->GetDirInput("Move"), nullptr);
+    EXPECT_EQ(w.a->GetDirInput("Jump"), nullptr);  // the input writes its own error for a mistyped name
+}
+
+TEST(GroundedControllerAbilityModule, SeesTheGroundedControllerAndTheCapsuleCollider) {
+    AbilityRig rig;
+    SceneObject* t = rig.GetScene().CreateObject("GroundedTemplate", nullptr, false);
+    auto* tmpl = t->AddComponent<GroundedTestModule>();
+    tmpl->m_ModuleName = "Grounded";
+    {
+        // The rig's walker is not a grounded controller: only the collider is seen.
+        HeroParts hero = rig.AddHero(Vec3::Zero(), {tmpl});
+        auto* m = static_cast<GroundedTestModule*>(hero.manager->GetModuleWithName("Grounded"));
+        EXPECT_EQ(m->GetGroundedController(), nullptr);
+        EXPECT_EQ(m->GetCapsuleCollider(), hero.collider);
+        EXPECT_EQ(m->GetCharacterController(), hero.controller);
+    }
+    {
+        SceneObject* o = rig.GetScene().CreateObject("GroundedHero", nullptr, false);
+        o->SetPosition(HeroMiddleAbove(Vec3(5.0f, 0.0f, 0.0f)));
+        auto* collider = o->AddComponent<ControlledCapsuleCollider>();
+        collider->ApplyLayerDefaults();
+        auto* manager = o->AddComponent<AbilityModuleManager>();
+        manager->m_AbilitySlots.push_back({tmpl, false});
+        auto* controller = o->AddComponent<GroundedCharacterController>();
+        controller->m_ControlledCollider = collider;
+        controller->m_AbilityManager = manager;
+        o->SetActive(true);
+        auto* m = static_cast<GroundedTestModule*>(manager->GetModuleWithName("Grounded"));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->GetGroundedController(), controller);
+        EXPECT_EQ(m->GetCapsuleCollider(), collider);
     }
 }
 

@@ -101,5 +101,6 @@ void DashTestModule::Reflect(FieldVisitor& v) {
 
 VELMAR_REGISTER_COMPONENT(ScriptedTestModule);
 VELMAR_REGISTER_COMPONENT(DashTestModule);
+VELMAR_REGISTER_COMPONENT(GroundedTestModule);
 
 }  // namespace velmar

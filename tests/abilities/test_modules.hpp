@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "abilities/ability_module.hpp"
+#include "abilities/grounded_controller_ability_module.hpp"
 #include "platform/handle.hpp"
 
 namespace velmar {
@@ -61,5 +62,8 @@ public:
     int m_StepsThisUse = 0;
     uint64_t m_ActedAtStep = 0;  // fixed step count when the burst was given; 0 never
 };
+
+// Does nothing; shows what a game module sees of its character.
+class GroundedTestModule : public GroundedControllerAbilityModule {};
 
 }  // namespace velmar
