@@ -75,6 +75,8 @@ BulletPhysicsWorld::BulletPhysicsWorld() {
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());
     // Static proxies do not move: bounds are updated here when an object moves, never by a sweep of all.
     m_World->setForceUpdateAllAabbs(false);
+    // No per-step re-balancing sweep over the static tree (1% of its leaves per step by default).
+    m_Broadphase->m_fupdates = 0;
     m_World->setGravity(ToBt(m_Gravity));
     for (uint32_t& row : m_LayerMatrix) row = 0xFFFFFFFFu;
 }
@@ -276,6 +278,7 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
         obj->setBroadphaseHandle(proxy);
         e.btObject = std::move(obj);
         e.inDynamicsWorld = false;
+        ++m_ProxyInserts;
         return;
     }
     Rigidbody* rb = e.object->GetComponent<Rigidbody>();
@@ -302,6 +305,8 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
     }
     e.btObject = std::move(body);
     e.inDynamicsWorld = true;
+    m_Bodies.push_back(&e);
+    ++m_ProxyInserts;
 }
 
 void BulletPhysicsWorld::DestroyBulletObject(ColliderEntry& e) {
@@ -315,6 +320,7 @@ void BulletPhysicsWorld::DestroyBulletObject(ColliderEntry& e) {
             }
         }
         m_World->removeRigidBody(body);
+        m_Bodies.erase(std::remove(m_Bodies.begin(), m_Bodies.end(), &e), m_Bodies.end());
     } else if (btBroadphaseProxy* proxy = e.btObject->getBroadphaseHandle()) {
         m_Broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_Dispatcher.get());
         m_Broadphase->destroyProxy(proxy, m_Dispatcher.get());
@@ -359,6 +365,16 @@ void BulletPhysicsWorld::RemoveEntry(ColliderEntry& e) {
     std::vector<PendingEvent> events;
     for (TouchPair& p : exits) events.push_back({std::move(p), TouchPhase::Exit});
     DeliverEvents(events);
+}
+
+void BulletPhysicsWorld::OptimizeTrees() {
+    // Leaves inserted one by one make a deep tree; rebuild it once after a level loads or many colliders
+    // come.
+    const int leaves = m_Broadphase->m_sets[0].m_leaves + m_Broadphase->m_sets[1].m_leaves;
+    if (m_ProxyInserts < kTreeRebuildInserts || m_ProxyInserts * 4 < leaves) return;
+    // Pure top-down splits: Bullet's bottom-up pass for small subtrees is far slower on big levels.
+    for (btDbvt& set : m_Broadphase->m_sets) set.optimizeTopDown(kTreeBottomUpLeaves);
+    m_ProxyInserts = 0;
 }
 
 void BulletPhysicsWorld::FlushDirty() {
@@ -458,8 +474,8 @@ bool BulletPhysicsWorld::IsLayerCollisionIgnored(int layerA, int layerB) const {
 void BulletPhysicsWorld::SetGravity(Vec3 gravity) {
     m_Gravity = gravity;
     m_World->setGravity(ToBt(gravity));
-    for (auto& e : m_Entries) {
-        if (e->mode != BodyType::Dynamic || !e->btObject) continue;
+    for (ColliderEntry* e : m_Bodies) {
+        if (e->mode != BodyType::Dynamic) continue;
         const Rigidbody* rb = e->object->GetComponent<Rigidbody>();
         btRigidBody::upcast(e->btObject.get())
             ->setGravity(rb && rb->UsesGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
@@ -486,10 +502,10 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
         return;
     }
     FlushDirty();
+    OptimizeTrees();
     // Game-side inputs of the bodies: forces and kinematic targets.
-    for (auto& owned : m_Entries) {
-        ColliderEntry& e = *owned;
-        if (!e.btObject || e.mode == BodyType::Static) continue;
+    for (ColliderEntry* entry : m_Bodies) {
+        ColliderEntry& e = *entry;
         Rigidbody* rb = e.object->GetComponent<Rigidbody>();
         if (!rb) continue;
         btRigidBody* body = btRigidBody::upcast(e.btObject.get());
@@ -510,9 +526,9 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
 
     // Poses back to the objects; the colliders' pose hooks then refresh the query shapes.
     m_WritingBack = true;
-    for (size_t i = 0; i < m_Entries.size(); ++i) {
-        ColliderEntry& e = *m_Entries[i];
-        if (!e.btObject || e.mode != BodyType::Dynamic) continue;
+    for (ColliderEntry* entry : m_Bodies) {
+        ColliderEntry& e = *entry;
+        if (e.mode != BodyType::Dynamic) continue;
         Rigidbody* rb = e.object->GetComponent<Rigidbody>();
         const btTransform& xf = e.btObject->getWorldTransform();
         const Quat rot = FromBt(xf.getRotation());
@@ -526,8 +542,8 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
             rb->m_State.pendingForce = Vec3();
         }
     }
-    for (size_t i = 0; i < m_Entries.size(); ++i) {
-        ColliderEntry& e = *m_Entries[i];
+    for (ColliderEntry* entry : m_Bodies) {
+        ColliderEntry& e = *entry;
         Rigidbody* rb = e.object->GetComponent<Rigidbody>();
         if (!rb || (!rb->m_State.hasMoveTarget && !rb->m_State.hasRotationTarget)) continue;
         if (rb->m_State.hasMoveTarget && rb->m_State.hasRotationTarget) {

@@ -23,6 +23,9 @@ namespace velmar {
 inline constexpr float kBroadphaseSlack = 0.01f;
 // Contact points within this gap (or overlapping) count as touching for collision reports.
 inline constexpr float kContactReportDistance = 0.005f;
+// Broadphase trees are rebuilt after this many insertions (when they are also a quarter of all leaves).
+inline constexpr int kTreeRebuildInserts = 64;
+inline constexpr int kTreeBottomUpLeaves = 8;
 // Casts longer than this are clipped to it (an infinite distance gathers from bounded bounds).
 inline constexpr float kMaxQueryDistance = 1.0e6f;
 
@@ -128,6 +131,7 @@ public:
     bool PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const;
     // Applies pose and shape changes of moved colliders to the query shapes and to Bullet.
     void FlushDirty();
+    void OptimizeTrees();
 
 private:
     enum class CastKind { All, Any };
@@ -172,6 +176,8 @@ private:
 
     std::vector<std::unique_ptr<ColliderEntry>> m_Entries;
     std::vector<ColliderEntry*> m_Dirty;
+    std::vector<ColliderEntry*> m_Bodies;  // kinematic and dynamic entries, in the order they were made
+    int m_ProxyInserts = 0;
     std::vector<ColliderEntry*> m_Candidates;
     btAlignedObjectArray<const btDbvtNode*> m_Stack;
     std::set<std::pair<uint64_t, uint64_t>> m_IgnoredPairs;

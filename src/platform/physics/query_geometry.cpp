@@ -297,9 +297,21 @@ bool CastVsBox(const SweptCapsule& c, Vec3 dir, float maxT, Vec3 h, Contact& out
         out = best;
         return found;
     }
-    // The capsule's side against box corners, then against box edges crossing it.
+    // A capsule moving along its own axis meets everything with its leading end first.
+    const Vec3 u = c.b - c.a;
+    const Vec3 n = Cross(u, dir);
+    const float nLen = n.Length();
+    if (nLen <= kParallelSine * u.Length()) {
+        out = best;
+        return found;
+    }
+    // The capsule's side sweeps a parallelogram: only corners and edges within the radius of its plane can
+    // meet the side. Corners first, then edges crossing the side.
+    const Vec3 planeN = n / nLen;
+    const float planeD = Dot(planeN, c.a);
     for (int i = 0; i < 8; ++i) {
         const Vec3 v = Corner(h, i);
+        if (std::fabs(Dot(planeN, v) - planeD) > c.radius) continue;
         float t;
         if (RayCapsule(v, -dir, c.a, c.b, c.radius, best.distance, t) && (!found || t < best.distance)) {
             const Vec3 s = ClosestPointOnSegment(v, c.a + dir * t, c.b + dir * t);
@@ -308,12 +320,14 @@ bool CastVsBox(const SweptCapsule& c, Vec3 dir, float maxT, Vec3 h, Contact& out
         }
     }
     for (const auto& edge : kBoxEdges) {
+        const Vec3 e0 = Corner(h, edge[0]), e1 = Corner(h, edge[1]);
+        const float s0 = Dot(planeN, e0) - planeD, s1 = Dot(planeN, e1) - planeD;
+        if ((s0 > c.radius && s1 > c.radius) || (s0 < -c.radius && s1 < -c.radius)) continue;
         float t;
-        Vec3 p, n;
-        if (EdgeEdgeInterior(c.a, c.b, dir, Corner(h, edge[0]), Corner(h, edge[1]), c.radius, best.distance,
-                             t, p, n) &&
+        Vec3 p, en;
+        if (EdgeEdgeInterior(c.a, c.b, dir, e0, e1, c.radius, best.distance, t, p, en) &&
             (!found || t < best.distance)) {
-            best = {t, p, n};
+            best = {t, p, en};
             found = true;
         }
     }

@@ -171,6 +171,7 @@ CastHit BulletPhysicsWorld::MakeHit(const ColliderEntry& e, const geom::Contact&
 size_t BulletPhysicsWorld::RunCast(std::vector<CastHit>& out, const Caster& c, bool ray) {
     out.clear();
     FlushDirty();
+    OptimizeTrees();
     const geom::SweptCapsule& cap = c.capsule;
     const Vec3 grow(cap.radius, cap.radius, cap.radius);
     const Vec3 travel = c.dir * c.maxDistance;
@@ -195,6 +196,7 @@ size_t BulletPhysicsWorld::RunCast(std::vector<CastHit>& out, const Caster& c, b
 
 bool BulletPhysicsWorld::RunCastAny(const Caster& c, bool ray, CastHit* hit) {
     FlushDirty();
+    OptimizeTrees();
     const geom::SweptCapsule& cap = c.capsule;
     const Vec3 grow(cap.radius, cap.radius, cap.radius);
     const Vec3 travel = c.dir * c.maxDistance;
@@ -222,6 +224,7 @@ bool BulletPhysicsWorld::RunCastAny(const Caster& c, bool ray, CastHit* hit) {
 void BulletPhysicsWorld::RunOverlap(const geom::SweptCapsule& shape, LayerMask mask, bool triggers,
                                     std::vector<ColliderRef>* out, bool* any) {
     FlushDirty();
+    OptimizeTrees();
     const Vec3 grow(shape.radius, shape.radius, shape.radius);
     Gather(Min(shape.a, shape.b) - grow, Max(shape.a, shape.b) + grow);
     static thread_local std::vector<const ColliderEntry*> found;
