@@ -41,10 +41,6 @@ Quat MovingColPoint::GetTurn() const {
     return Quat::FromToRotation(m_PrevRot * Vec3::Up(), GetCurrentRotation() * Vec3::Up());
 }
 
-void CapsuleMovingColliderSolver::OnLoadedFromData(const FieldPresence& given) {
-    if (!given.Has("m_ControlledCollider")) m_ControlledCollider = GetComponent<ControlledCapsuleCollider>();
-}
-
 void CapsuleMovingColliderSolver::OnCreate() {
     if (m_ControlledCollider.IsMissing()) m_ControlledCollider = GetComponent<ControlledCapsuleCollider>();
 }

@@ -53,7 +53,6 @@ public:
 
     StepPhase GetStepPhase() const override { return StepPhase::Solver; }
     void OnFixedStep() override;
-    void OnLoadedFromData(const FieldPresence& given) override;
     void OnCreate() override;
     void Reflect(FieldVisitor& v) override;
 

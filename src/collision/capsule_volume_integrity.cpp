@@ -13,8 +13,14 @@
 namespace velmar {
 
 void CapsuleVolumeIntegrity::FillMissingReferences() {
-    if (m_RigidBody.IsMissing()) m_RigidBody = GetComponent<Rigidbody>();
     if (m_ControlledCollider.IsMissing()) m_ControlledCollider = GetComponent<ControlledCapsuleCollider>();
+    ControlledCapsuleCollider* collider = m_ControlledCollider.Get();
+    // The collider makes the physics-world capsule (and its body) when it is set up; components may be
+    // created in any order, so make sure it is set up before looking for them.
+    if (collider) collider->GetState();
+    if (m_CapsuleCollider.IsMissing() && collider && collider->GetBodyCollider()) {
+        m_CapsuleCollider = collider->GetBodyCollider();
+    }
     if (m_CapsuleCollider.IsMissing()) {
         for (Collider* c : GetSceneObject().GetComponents<Collider>()) {
             if (c->GetShape() == ColliderShape::Capsule) {
@@ -23,15 +29,7 @@ void CapsuleVolumeIntegrity::FillMissingReferences() {
             }
         }
     }
-}
-
-void CapsuleVolumeIntegrity::OnLoadedFromData(const FieldPresence& given) {
-    if (!given.Has("m_RigidBody")) m_RigidBody = GetComponent<Rigidbody>();
-    if (!given.Has("m_ControlledCollider")) m_ControlledCollider = GetComponent<ControlledCapsuleCollider>();
-    if (!given.Has("m_CapsuleCollider")) {
-        m_CapsuleCollider.Reset();
-        FillMissingReferences();
-    }
+    if (m_RigidBody.IsMissing()) m_RigidBody = GetComponent<Rigidbody>();
 }
 
 bool CapsuleVolumeIntegrity::ReferencesPresent() const {

@@ -25,14 +25,13 @@ public:
     void ResolveCollision(const Collision& a_Collision);
 
     StepPhase GetStepPhase() const override { return StepPhase::Integrity; }
-    void OnLoadedFromData(const FieldPresence& given) override;
     void OnCreate() override;
     void OnFixedStep() override;
     void OnCollisionEnter(const Collision& collision) override { ResolveCollision(collision); }
     void OnCollisionStay(const Collision& collision) override { ResolveCollision(collision); }
     void Reflect(FieldVisitor& v) override;
 
-    // Settings. The references default to the ones on the same object.
+    // Settings. References left empty become the ones on the same object when the component is created.
     Ref<Rigidbody> m_RigidBody;
     Ref<ControlledCapsuleCollider> m_ControlledCollider;
     Ref<Collider> m_CapsuleCollider;
