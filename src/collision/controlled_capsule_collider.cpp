@@ -99,6 +99,15 @@ void ControlledCapsuleCollider::InitialiseOnce() {
 
 void ControlledCapsuleCollider::EnsureBodyCollider() {
     if (m_BodyCollider) return;
+    // A copy of a hero (or a scene file) may already carry the body: adopt it rather than add a second one.
+    for (Collider* existing : GetSceneObject().GetComponents<Collider>()) {
+        if (existing->GetShape() == ColliderShape::Capsule && !existing->IsTrigger()) {
+            m_BodyCollider = existing;
+            m_BodyColliderLength = -1.0f;
+            SyncBodyColliderShape();
+            return;
+        }
+    }
     ColliderDesc desc;
     desc.shape = ColliderShape::Capsule;
     desc.radius = m_Radius;
@@ -113,7 +122,13 @@ void ControlledCapsuleCollider::SyncBodyColliderShape() {
     Collider* body = m_BodyCollider.Get();
     if (!body || m_BodyColliderLength == m_CapsuleTransform.GetLength()) return;
     m_BodyColliderLength = m_CapsuleTransform.GetLength();
-    body->SetHeight(m_BodyColliderLength + 2.0f * m_Radius);
+    ColliderDesc desc = body->GetDesc();
+    desc.shape = ColliderShape::Capsule;
+    desc.center = Vec3::Zero();
+    desc.direction = 1;
+    desc.radius = m_Radius;
+    desc.height = m_BodyColliderLength + 2.0f * m_Radius;
+    body->SetDesc(desc);
 }
 
 Collider* ControlledCapsuleCollider::GetBodyCollider() const { return m_BodyCollider.Get(); }

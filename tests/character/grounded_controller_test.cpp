@@ -99,12 +99,9 @@ TEST(GroundedControllerTest, WalkAcceleratesToTheLimitAndBrakesToAStop) {
         const char* restState;
     };
     const std::vector<Case> cases = {
-        {"flat, right", 0.0f, 1.0f, "Idle"},
-        {"flat, left", 0.0f, -1.0f, "Idle"},
-        {"20 deg uphill", 20.0f, 1.0f, "Idle"},
-        {"20 deg downhill", 20.0f, -1.0f, "Idle"},
-        {"40 deg uphill", -40.0f, -1.0f, "Dangling"},
-        {"40 deg downhill", -40.0f, 1.0f, "Dangling"},
+        {"flat, right", 0.0f, 1.0f, "Idle"},          {"flat, left", 0.0f, -1.0f, "Idle"},
+        {"20 deg uphill", 20.0f, 1.0f, "Idle"},       {"20 deg downhill", 20.0f, -1.0f, "Idle"},
+        {"40 deg uphill", -40.0f, -1.0f, "Dangling"}, {"40 deg downhill", -40.0f, 1.0f, "Dangling"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -119,3 +119,27 @@ TEST(HeroScene, CrouchingResizesTheBody) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(HeroScene, ACopiedHeroKeepsOneBodyAndItsOwnCapsule) {
+    test::TestCourse course;
+    course.Floor(0.0f);
+    auto& hero = course.AddHero({0.0f, test::kStandingHeight, 0.0f});
+    SceneObject* copy = course.GetScene().Instantiate(
+        hero.GetSceneObject(), Vec3{3.0f, test::kStandingHeight, 0.0f}, Quat::Identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponents<Collider>().size(), 1u);
+    auto* copied = copy->GetComponent<ControlledCapsuleCollider>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetBodyCollider(), copy->GetComponent<Collider>());
+    EXPECT_EQ(copied->GetLayerMask(), hero.GetLayerMask());
+    copied->UpdateWithVelocity({5.0f, 0.0f});
+    EXPECT_NEAR(copy->GetPosition().x, 3.1f, 1e-4f);
+    EXPECT_NEAR(hero.GetSceneObject().GetPosition().x, 0.0f, 1e-6f);
+    EXPECT_TRUE(copied->IsGrounded());
+}
+
+}  // namespace
+}  // namespace velmar

@@ -334,3 +334,67 @@ TEST(CollisionContext, PoseSettersLeaveTheContextUntilItIsRebuilt) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(CollisionContext, StoredHitsReadAsMissingOnceTheirObjectIsDestroyed) {
+    test::TestCourse course;
+    SceneObject& floor = course.Floor(0.0f);
+    course.Wall(1.0f, true);
+    auto& hero = course.AddHero({0.75f, test::kStandingHeight, 0.0f});
+    hero.UpdateWithVelocity({5.0f, -5.0f});
+    ASSERT_EQ(hero.GetGroundedInfo().GetGroundTransform(), &floor);
+    const auto& records = hero.GetCollisionInfo();
+    size_t floorRecord = records.size();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].m_Transform.Get() == &floor) floorRecord = i;
+    }
+    ASSERT_LT(floorRecord, records.size());
+    floor.Destroy();
+    EXPECT_EQ(hero.GetGroundedInfo().GetGroundTransform(), nullptr);
+    EXPECT_TRUE(records[floorRecord].m_Transform.IsMissing());
+    hero.GetSceneObject().GetScene().GetEngine().FlushDestroyed();
+    hero.UpdateContextInfo();
+    EXPECT_FALSE(hero.IsGrounded());
+    EXPECT_NE(hero.GetSideCastInfo().GetWallTransform(), nullptr);
+}
+
+TEST(CollisionContext, AligningWithANormalChecksFirstAndRefreshes) {
+    test::TestCourse course;
+    course.Floor(0.0f);
+    course.Wall(1.0f, true);
+    auto& hero = course.AddHero({0.74f, test::kStandingHeight, 0.0f});
+    // Lying down towards the wall would overlap it: nothing happens.
+    EXPECT_FALSE(hero.CanAlignWithNormal({1.0f, 0.0f, 0.0f}, RotateMethod::FromBottom));
+    hero.RotateToAlignWithNormal({1.0f, 0.0f, 0.0f}, RotateMethod::FromBottom);
+    EXPECT_EQ(hero.GetUpDirection(), Vec3(0.0f, 1.0f, 0.0f));
+    // Away from it there is room; the context is rebuilt for the new pose.
+    ASSERT_TRUE(hero.CanAlignWithNormal({-1.0f, 0.0f, 0.0f}, RotateMethod::FromBottom));
+    ASSERT_TRUE(hero.IsCompletelyTouchingWall());
+    hero.RotateToAlignWithNormal({-1.0f, 0.0f, 0.0f}, RotateMethod::FromBottom);
+    EXPECT_NEAR(hero.GetUpDirection().x, -1.0f, 1e-6f);
+    EXPECT_FALSE(hero.IsCompletelyTouchingWall());
+
+    // A trial pose applied whole: pose and length taken over, scene object moved, context refreshed.
+    CapsuleTransform trial = hero.GetCapsuleTransformCopy();
+    trial.SetUpDirection(Vec3::Up());
+    trial.SetPosition({-2.0f, 5.0f, 0.0f});
+    trial.m_CapsuleCollider.Reset();
+    hero.ApplyCapsuleTransform(trial);
+    EXPECT_EQ(hero.GetSceneObject().GetPosition(), Vec3(-2.0f, 5.0f, 0.0f));
+    EXPECT_FALSE(hero.IsGrounded());
+    hero.GetCapsuleTransform().Move({0.0f, -3.99f, 0.0f});
+    EXPECT_NEAR(hero.GetSceneObject().GetPosition().y, 1.01f, 1e-5f);
+}
+
+TEST(CollisionContext, EachFrameTheCapsuleFollowsItsObject) {
+    test::TestCourse course;
+    auto& hero = course.AddHero({0.0f, 1.0f, 0.0f});
+    hero.GetSceneObject().SetPosition({2.0f, 3.0f, 0.0f});
+    course.GetEngine().RunFrame(1.0 / 60.0);
+    EXPECT_EQ(hero.m_CapsuleTransform.GetPosition(), Vec3(2.0f, 3.0f, 0.0f));
+}
+
+}  // namespace
+}  // namespace velmar
