@@ -17,25 +17,26 @@ namespace velmar {
 
 void GroundedCharacterController::UpdateController() {
     ControlledCollider* collider = GetCollider();
+    if (!collider) return;
     const double now = Clock();
     if (collider->IsGrounded()) {
-        m_LastGroundedTime = now;
-        m_LastGroundedNormal = collider->GetGroundedInfo().GetNormal();
+        m_State.m_LastGroundedTime = now;
+        m_State.m_LastGroundedNormal = collider->GetGroundedInfo().GetNormal();
     }
-    if (collider->GetSideCastInfo().m_HasHitSide) m_LastTouchingSurfaceTime = now;
+    if (collider->GetSideCastInfo().m_HasHitSide) m_State.m_LastTouchingSurfaceTime = now;
 
     ButtonInput* jump = m_JumpInput.Get();
     if (!jump) return;
     if (jump->m_WasJustPressed) {
         // Consumed here: later readers in this step see no press.
         jump->m_WasJustPressed = false;
-        m_LastJumpPressedTime = now;
-        m_JumpInputIsCached = true;
-    } else if (!m_JumpInputIsCached) {
+        m_State.m_LastJumpPressedTime = now;
+        m_State.m_JumpInputIsCached = true;
+    } else if (!m_State.m_JumpInputIsCached) {
         return;
     }
-    if (now - m_LastJumpPressedTime >= static_cast<double>(m_JumpCacheTime) - kTimeWindowEpsilon) {
-        m_JumpInputIsCached = false;
+    if (now - m_State.m_LastJumpPressedTime >= static_cast<double>(m_JumpCacheTime) - kTimeWindowEpsilon) {
+        m_State.m_JumpInputIsCached = false;
     }
 }
 
@@ -43,6 +44,7 @@ void GroundedCharacterController::UpdateController() {
 
 void GroundedCharacterController::DefaultUpdateMovement() {
     ControlledCollider* collider = GetCollider();
+    if (!collider) return;
     UpdateJumpCut();
     if (TryDefaultJump()) {
         // The jump step applies no input, gravity, drag, braking or friction.
@@ -97,7 +99,9 @@ Vec2 GroundedCharacterController::ClampInputVelocity(Vec2 a_InputMovement, Vec2 
 Vec2 GroundedCharacterController::GetGravity() const {
     const bool grounded = IsGrounded();
     if (grounded && !m_ApplyGravityOnGround) return {};
-    if (m_ApplyGravityIntoGroundNormal) return -GetCollider()->GetGroundedInfo().GetNormal() * m_Gravity;
+    ControlledCollider* collider = GetCollider();
+    if (m_ApplyGravityIntoGroundNormal && collider)
+        return -collider->GetGroundedInfo().GetNormal() * m_Gravity;
     return Vec2{0.0f, -1.0f} * m_Gravity;
 }
 
@@ -117,7 +121,9 @@ Vec2 GroundedCharacterController::GetStoppingForce(Vec2 a_Velocity, float a_Stop
     const Vec2 d = GetDirectedInputMovement();
     if (Dot(a_Velocity, d) > 0.0f) return {};
     if (!m_ApplyStoppingForceWhenActivelyBraking && d.Length() >= kInputDeadZone) return {};
-    return LimitedStop(GetCollider()->GetGroundedInfo(), a_Velocity, a_StoppingForce, StepLength());
+    ControlledCollider* collider = GetCollider();
+    if (!collider) return {};
+    return LimitedStop(collider->GetGroundedInfo(), a_Velocity, a_StoppingForce, StepLength());
 }
 
 Vec2 GroundedCharacterController::GetFriction(Vec2 a_Velocity, float a_FrictionConstant) const {
@@ -127,6 +133,7 @@ Vec2 GroundedCharacterController::GetFriction(Vec2 a_Velocity, float a_FrictionC
 
 void GroundedCharacterController::TryAligningWithGround() {
     ControlledCollider* collider = GetCollider();
+    if (!collider) return;
     if (m_AlignRotationToGroundedNormal && IsGrounded()) {
         const Vec2 n = collider->GetGroundedInfo().GetNormal();
         collider->RotateToAlignWithNormal(Vec3{n.x, n.y, 0.0f}, RotateMethod::FromBottom);
@@ -138,18 +145,19 @@ void GroundedCharacterController::TryAligningWithGround() {
 // ---- jumping --------------------------------------------------------------------------------------
 
 bool GroundedCharacterController::TryDefaultJump() {
-    if (!m_JumpInputIsCached) return false;
+    if (!m_State.m_JumpInputIsCached) return false;
     const double now = Clock();
     // The late-jump window is inclusive.
-    if (!IsGrounded() && now - m_LastGroundedTime > m_GroundedToleranceTime + kTimeWindowEpsilon)
+    if (!IsGrounded() && now - m_State.m_LastGroundedTime > m_GroundedToleranceTime + kTimeWindowEpsilon)
         return false;
     if (DidJustJump()) return false;
     ControlledCollider* collider = GetCollider();
+    if (!collider) return false;
     Vec2 v = collider->m_Velocity;
     if (m_ResetVerticalSpeedOnJumpIfMovingDown) v.y = std::max(v.y, 0.0f);
     const float f = Clamp01(m_JumpAlignedToGroundFactor);
     const Vec2 up = Vec2::Up();
-    const Vec2 direction = (up + (m_LastGroundedNormal - up) * f).Normalized();
+    const Vec2 direction = (up + (m_State.m_LastGroundedNormal - up) * f).Normalized();
     const Vec2 walk = collider->GetGroundedInfo().GetWalkDirection(v).Normalized();
     const Vec2 boost = walk * (Dot(v, walk) * m_HorizontalJumpBoostFactor);
     Jump(v + direction * m_JumpVelocity + boost, true, true, true);
@@ -158,9 +166,9 @@ bool GroundedCharacterController::TryDefaultJump() {
 
 void GroundedCharacterController::Jump(Vec2 a_Velocity, bool a_OverridePreviousVelocity, bool a_AllowLowJumps,
                                        bool a_ConsumeJumpInput) {
-    if (a_AllowLowJumps) m_JumpCutPossible = true;
-    if (a_ConsumeJumpInput) m_JumpInputIsCached = false;
-    m_LastJumpTime = Clock();
+    if (a_AllowLowJumps) m_State.m_JumpCutPossible = true;
+    if (a_ConsumeJumpInput) m_State.m_JumpInputIsCached = false;
+    m_State.m_LastJumpTime = Clock();
     LaunchCharacter(a_Velocity, a_OverridePreviousVelocity);
     if (!OnJump.HasListeners()) return;
     PlayJumpSound();
@@ -177,26 +185,27 @@ void GroundedCharacterController::LaunchCharacter(Vec2 a_LaunchVelocity, bool a_
 
 void GroundedCharacterController::UpdateJumpCut() {
     ControlledCollider* collider = GetCollider();
+    if (!collider) return;
     Vec2 v = collider->m_Velocity;
     const Vec2 p = collider->m_PrevVelocity;
     const float cut = m_JumpCutVelocity;
-    if (v.y <= cut && p.y > cut) m_JumpCutPossible = false;
+    if (v.y <= cut && p.y > cut) m_State.m_JumpCutPossible = false;
     // Without a "Jump" button the button counts as held: nothing to release, no cut.
     const ButtonInput* jump = m_JumpInput.Get();
     const bool held = !jump || jump->m_IsPressed;
-    if (m_JumpCutPossible && !held && v.y <= m_MinAllowedJumpCutVelocity) {
-        m_JumpCutPossible = false;
+    if (m_State.m_JumpCutPossible && !held && v.y <= m_MinAllowedJumpCutVelocity) {
+        m_State.m_JumpCutPossible = false;
         if (v.y > cut) v.y = cut;
     }
     collider->m_Velocity = v;
 }
 
 bool GroundedCharacterController::DidJustJump() const {
-    return Clock() - m_LastJumpTime <= m_GroundedToleranceTime + kJustWindow + kTimeWindowEpsilon;
+    return Clock() - m_State.m_LastJumpTime <= m_GroundedToleranceTime + kJustWindow + kTimeWindowEpsilon;
 }
 
 bool GroundedCharacterController::WasJustGrounded() const {
-    return Clock() - m_LastGroundedTime <= kJustWindow + kTimeWindowEpsilon;
+    return Clock() - m_State.m_LastGroundedTime <= kJustWindow + kTimeWindowEpsilon;
 }
 
 ButtonInput* GroundedCharacterController::GetJumpInput() const { return m_JumpInput.Get(); }

@@ -25,6 +25,22 @@ inline constexpr float kInputDeadZone = 0.05f;
 // A horizontal speed below this shows the straight (not sideways) jump and fall states.
 inline constexpr float kStraightSpeed = 0.0001f;
 
+// The controller's run-time state, apart from its settings: a test can snapshot and compare it. Times are
+// on the fixed-step clock.
+struct GroundedControllerState {
+    double m_LastJumpPressedTime = 0.0;
+    // A jump press is waiting to be used.
+    bool m_JumpInputIsCached = false;
+    // The current jump may still be cut.
+    bool m_JumpCutPossible = false;
+    double m_LastJumpTime = 0.0;
+    double m_LastGroundedTime = 0.0;
+    // Last step with side contact.
+    double m_LastTouchingSurfaceTime = 0.0;
+    Vec2 m_LastGroundedNormal;
+    bool operator==(const GroundedControllerState&) const = default;
+};
+
 class GroundedCharacterController : public CharacterControllerBase {
 public:
     void UpdateController() override;
@@ -39,7 +55,8 @@ public:
     // An impulse that is not a jump: no timers, no event.
     void LaunchCharacter(Vec2 a_LaunchVelocity, bool a_OverridePreviousVelocity);
     void UpdateJumpCut();
-    void StopJumpCut() { m_JumpCutPossible = false; }
+    void StopJumpCut() { m_State.m_JumpCutPossible = false; }
+    const GroundedControllerState& GetState() const { return m_State; }
 
     // The input direction along the ground (or horizontal in the air), scaled by the push along it.
     Vec2 GetDirectedInputMovement() const;
@@ -56,13 +73,13 @@ public:
     bool DidJustJump() const;
     bool WasJustGrounded() const;
     ButtonInput* GetJumpInput() const;
-    bool GetJumpIsCached() const { return m_JumpInputIsCached; }
+    bool GetJumpIsCached() const { return m_State.m_JumpInputIsCached; }
     float GetGroundedToleranceTime() const { return m_GroundedToleranceTime; }
-    double GetLastGroundedTime() const { return m_LastGroundedTime; }
-    double GetLastTouchingSurfaceTime() const { return m_LastTouchingSurfaceTime; }
-    double GetLastJumpTime() const { return m_LastJumpTime; }
-    bool GetJumpCutPossible() const { return m_JumpCutPossible; }
-    Vec2 GetLastGroundedNormal() const { return m_LastGroundedNormal; }
+    double GetLastGroundedTime() const { return m_State.m_LastGroundedTime; }
+    double GetLastTouchingSurfaceTime() const { return m_State.m_LastTouchingSurfaceTime; }
+    double GetLastJumpTime() const { return m_State.m_LastJumpTime; }
+    bool GetJumpCutPossible() const { return m_State.m_JumpCutPossible; }
+    Vec2 GetLastGroundedNormal() const { return m_State.m_LastGroundedNormal; }
     float GetWalkForce() const { return m_WalkForce; }
     float GetStoppingForceConstant() const { return m_StoppingForce; }
     float GetDragConstant() const { return m_DragConstant; }
@@ -126,14 +143,7 @@ private:
     void PlayJumpSound();
     void StopSlideSound();
 
-    // Run-time state, on the fixed-step clock.
-    double m_LastJumpPressedTime = 0.0;
-    bool m_JumpInputIsCached = false;
-    bool m_JumpCutPossible = false;
-    double m_LastJumpTime = 0.0;
-    double m_LastGroundedTime = 0.0;
-    double m_LastTouchingSurfaceTime = 0.0;
-    Vec2 m_LastGroundedNormal;
+    GroundedControllerState m_State;
     Ref<ButtonInput> m_JumpInput;
     // Cleared when a scene file gives m_JumpSounds (even an empty list) or once the hierarchy was searched.
     bool m_FindJumpSounds = true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "platform/audio/audio_service.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/log.hpp"
+#include "platform/scene_file.hpp"
 #include "support/test_course.hpp"
 
 namespace velmar {
@@ -523,6 +526,87 @@ TEST(GroundedControllerTest, DirectedInputKeepsItsSideWithATurnedCapsule) {
     const Vec2 d = r.controller->GetDirectedInputMovement();
     EXPECT_NEAR(d.x, 1.0f, 1e-5f);
     EXPECT_NEAR(d.y, 0.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+std::string WriteScene(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+// From a scene file: the input binds itself with its default table, and the jump sounds are found in the
+// hero's hierarchy (left out) or taken as given (an explicit list, even an empty one).
+TEST(GroundedControllerScene, LoadsWithDefaultInputsAndResolvesItsJumpSounds) {
+    struct Case {
+        const char* name;
+        const char* soundsField;
+        int expectedSounds;  // resolved sources that play
+    };
+    const std::vector<Case> cases = {
+        {"left out: the hierarchy's two sounds", "", 2},
+        {"given: only the listed one", R"(, "m_JumpSounds": [{"ref": "j2", "component": "AudioSource"}])", 1},
+        {"given empty: none", R"(, "m_JumpSounds": [])", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteScene("grounded_scene.json", std::string(R"({"name": "s", "objects": [
+            {"id": "floor", "position": [0, -0.5, 0], "scale": [40, 1, 4], "colliders": [{"shape": "box"}]},
+            {"id": "hero", "name": "Hero", "tag": "Player", "position": [0, 1.0, 0], "components": [
+                {"type": "PlayerInput"},
+                {"type": "GroundedCharacterController",
+                 "m_ControlledCollider": {"ref": "hero", "component": "ControlledCapsuleCollider"})") +
+                                                                       c.soundsField + R"(},
+                {"type": "ControlledCapsuleCollider"}]},
+            {"id": "body", "parent": "hero"},
+            {"id": "c0", "parent": "body"}, {"id": "c1", "parent": "body"},
+            {"id": "sounds", "parent": "body"},
+            {"id": "j1", "parent": "sounds", "components": [{"type": "AudioSource", "m_Clip": "Jump"}]},
+            {"id": "j2", "parent": "sounds", "components": [{"type": "AudioSource", "m_Clip": "Jump"}]}]})");
+        Engine engine;
+        auto device = std::make_unique<NullAudioDevice>();
+        device->AddClip(SynthesizeClip("Jump"));
+        engine.AddService(std::make_unique<AudioService>(std::move(device)));
+        UseSceneFiles(engine);
+        Log::Clear();
+        ASSERT_TRUE(engine.LoadSceneFile(path));
+        EXPECT_TRUE(Log::Lines().empty()) << Log::Lines().front().text;
+        auto* controller =
+            engine.GetActiveScene().FindObject("Hero")->GetComponent<GroundedCharacterController>();
+        ASSERT_NE(controller->GetJumpInput(), nullptr);
+        controller->OnJump.AddListener([] {});
+        engine.RunFixedStep();
+        int played = 0;
+        for (int i = 0; i < 40; ++i) {
+            controller->Jump({0.0f, 1.0f}, true, false, false);  // sounds are picked at random: try often
+            for (auto* s : engine.GetActiveScene().FindComponents<AudioSource>()) {
+                if (s->IsPlaying()) played |= 1 << (s->GetSceneObject().GetFileId() == "j1" ? 0 : 1);
+                s->Stop();
+            }
+        }
+        EXPECT_EQ(std::popcount(static_cast<unsigned>(played)), c.expectedSounds);
+    }
+}
+
+TEST(GroundedControllerScene, WithoutAColliderNothingMovesAndNothingBreaks) {
+    Engine engine;
+    Log::SetEchoToStderr(false);
+    Log::Clear();
+    SceneObject* o = engine.GetActiveScene().CreateObject("Hero");
+    auto* controller = o->AddComponent<GroundedCharacterController>();
+    EXPECT_TRUE(Log::Contains("Controlled collider not set up"));
+    engine.RunFixedStep();
+    EXPECT_EQ(controller->GetCurrentSpriteStateForDefault(), "Idle");
+    EXPECT_EQ(controller->GetGravity(), Vec2(0.0f, -50.0f));
+    EXPECT_EQ(controller->GetFriction({3.0f, 0.0f}, 8.0f), Vec2());
+    EXPECT_FALSE(controller->TryDefaultJump());
+    controller->UpdateJumpCut();
+    controller->TryAligningWithGround();
 }
 
 }  // namespace
