@@ -1,0 +1,226 @@
+#include "platform/services/local_game_services.hpp"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/log.hpp"
+#include "services/gpgs_ids.hpp"
+
+namespace velmar {
+namespace {
+
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS profile (id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,"
+    " PRIMARY KEY (board, player));"
+    "CREATE TABLE IF NOT EXISTS achievements (id TEXT PRIMARY KEY, percent REAL NOT NULL);";
+
+std::string DefaultProfileName() {
+    const char* user = std::getenv("USER");
+    if (user && *user) return user;
+    return "Player";
+}
+
+// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (db) sqlite3_prepare_v2(db, sql, -1, &m_Stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_Stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return m_Stmt != nullptr; }
+    sqlite3_stmt* get() const { return m_Stmt; }
+    void Text(int i, std::string_view s) {
+        sqlite3_bind_text(m_Stmt, i, s.data() ? s.data() : "", static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+
+private:
+    sqlite3_stmt* m_Stmt = nullptr;
+};
+
+}  // namespace
+
+LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, LocalGameServicesSettings settings)
+    : m_Settings(std::move(settings)) {
+    std::string target = ":memory:";
+    if (!dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        m_File = dataDir / kFileName;
+        target = m_File.string();
+    }
+    if (sqlite3_open_v2(target.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        !Exec("PRAGMA journal_mode=WAL;") || !Exec(kSchema)) {
+        Log::Error("Leaderboards: cannot use " + target + " (" + (m_Db ? sqlite3_errmsg(m_Db) : "no memory") +
+                   "); scores are kept in memory for this run");
+        sqlite3_close_v2(m_Db);
+        m_Db = nullptr;
+        sqlite3_open_v2(":memory:", &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        Exec(kSchema);
+    }
+    m_Profile = m_Settings.profileName.empty() ? DefaultProfileName() : m_Settings.profileName;
+}
+
+LocalGameServices::~LocalGameServices() { sqlite3_close_v2(m_Db); }
+
+bool LocalGameServices::Exec(const char* sql) {
+    if (!m_Db) return false;
+    char* error = nullptr;
+    if (sqlite3_exec(m_Db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+    Log::Error(std::string("Leaderboards: ") + (error ? error : "statement failed") + " in " +
+               m_File.string());
+    sqlite3_free(error);
+    return false;
+}
+
+void LocalGameServices::Debug(const std::string& line) const {
+    if (m_DebugLog) Log::Info("[game services] " + line);
+}
+
+void LocalGameServices::Authenticate(std::function<void(SignInStatus)> done) {
+    const SignInStatus status = m_Settings.signInResult;
+    Debug("sign-in as local profile \"" + m_Profile + "\"");
+    m_Pending.push_back([this, status, done = std::move(done)] {
+        m_SignedIn = status == SignInStatus::Success;
+        if (m_SignedIn) {
+            Statement st(m_Db,
+                         "INSERT INTO profile (id, name) VALUES (1, ?) ON CONFLICT (id) DO UPDATE SET name = "
+                         "excluded.name");
+            if (st) {
+                st.Text(1, m_Profile);
+                sqlite3_step(st.get());
+            }
+        }
+        if (done) done(status);
+    });
+}
+
+bool LocalGameServices::StoreScore(std::string_view boardId, int64_t score) {
+    // Lower is better: a board keeps each player's fastest time.
+    Statement st(
+        m_Db,
+        "INSERT INTO scores (board, player, score) VALUES (?, ?, ?) ON CONFLICT (board, player) DO UPDATE"
+        " SET score = min(score, excluded.score)");
+    if (!st) return false;
+    st.Text(1, boardId);
+    st.Text(2, m_Profile);
+    sqlite3_bind_int64(st.get(), 3, score);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) {
+        Log::Error("Leaderboards: cannot store a score in " + m_File.string() + ": " + sqlite3_errmsg(m_Db));
+        return false;
+    }
+    return true;
+}
+
+bool LocalGameServices::StoreProgress(std::string_view achievementId, double percent) {
+    Statement st(m_Db,
+                 "INSERT INTO achievements (id, percent) VALUES (?, ?) ON CONFLICT (id) DO UPDATE"
+                 " SET percent = max(percent, excluded.percent)");
+    if (!st) return false;
+    st.Text(1, achievementId);
+    sqlite3_bind_double(st.get(), 2, percent);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) {
+        Log::Error("Achievements: cannot store progress in " + m_File.string() + ": " + sqlite3_errmsg(m_Db));
+        return false;
+    }
+    return true;
+}
+
+void LocalGameServices::ReportScore(int64_t score, std::string_view boardId, std::function<void(bool)> done) {
+    bool ok = false;
+    if (!m_SignedIn) {
+        Debug("score refused: not signed in");
+    } else if (GPGSIds::LevelOfBoard(boardId) == 0) {
+        Debug("score refused: unknown leaderboard \"" + std::string(boardId) + "\"");
+    } else if (!m_Settings.failReports) {
+        ok = StoreScore(boardId, score);
+        if (ok) ++m_ScoresReported;
+    }
+    m_Pending.push_back([ok, done = std::move(done)] {
+        if (done) done(ok);
+    });
+}
+
+void LocalGameServices::ReportProgress(std::string_view achievementId, double percent,
+                                       std::function<void(bool)> done) {
+    bool ok = false;
+    if (!m_SignedIn) {
+        Debug("achievement refused: not signed in");
+    } else if (GPGSIds::WorldOfAchievement(achievementId) == 0 || !(percent >= 0.0 && percent <= 100.0)) {
+        Debug("achievement refused: \"" + std::string(achievementId) + "\"");
+    } else if (!m_Settings.failReports) {
+        ok = StoreProgress(achievementId, percent);
+    }
+    m_Pending.push_back([ok, done = std::move(done)] {
+        if (done) done(ok);
+    });
+}
+
+void LocalGameServices::ShowAchievementsUI() {
+    m_Screen = ServicesScreenRequest{ServicesScreenRequest::Kind::Achievements, {}};
+}
+
+void LocalGameServices::ShowLeaderboardUI(std::string_view boardId) {
+    if (GPGSIds::LevelOfBoard(boardId) == 0) {
+        m_Screen = ServicesScreenRequest{ServicesScreenRequest::Kind::AllLeaderboards, {}};
+    } else {
+        m_Screen = ServicesScreenRequest{ServicesScreenRequest::Kind::Leaderboard, std::string(boardId)};
+    }
+}
+
+std::optional<ServicesScreenRequest> LocalGameServices::TakeScreenRequest() {
+    std::optional<ServicesScreenRequest> r = std::move(m_Screen);
+    m_Screen.reset();
+    return r;
+}
+
+std::vector<LeaderboardRow> LocalGameServices::GetLeaderboard(std::string_view boardId, int maxRows) const {
+    std::vector<LeaderboardRow> rows;
+    Statement st(m_Db,
+                 "SELECT player, score FROM scores WHERE board = ? ORDER BY score ASC, player ASC LIMIT ?");
+    if (!st) return rows;
+    st.Text(1, boardId);
+    sqlite3_bind_int(st.get(), 2, maxRows);
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        LeaderboardRow row;
+        const unsigned char* name = sqlite3_column_text(st.get(), 0);
+        row.player = name ? reinterpret_cast<const char*>(name) : "";
+        row.score = sqlite3_column_int64(st.get(), 1);
+        // Equal times share a rank.
+        row.rank = (!rows.empty() && rows.back().score == row.score) ? rows.back().rank
+                                                                     : static_cast<int>(rows.size()) + 1;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<AchievementRow> LocalGameServices::GetAchievements() const {
+    std::vector<AchievementRow> rows;
+    for (size_t i = 0; i < GPGSIds::world_achievement.size(); ++i) {
+        AchievementRow row;
+        row.id = std::string(GPGSIds::world_achievement[i]);
+        row.title = std::string(GPGSIds::world_achievement_title[i]);
+        Statement st(m_Db, "SELECT percent FROM achievements WHERE id = ?");
+        if (st) {
+            st.Text(1, row.id);
+            if (sqlite3_step(st.get()) == SQLITE_ROW) row.percent = sqlite3_column_double(st.get(), 0);
+        }
+        row.unlocked = row.percent >= 100.0;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void LocalGameServices::OnFrameBegin(Engine& /*engine*/) {
+    // Calls queued by these callbacks wait for the next frame.
+    std::deque<std::function<void()>> due;
+    due.swap(m_Pending);
+    for (auto& call : due) call();
+}
+
+}  // namespace velmar

@@ -1,0 +1,161 @@
+// Leaderboard scores and the local game-services backend: the millisecond conversion, the boards and
+// achievements kept in SQLite, and callbacks delivered on a later frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/services/local_game_services.hpp"
+#include "services/game_services.hpp"
+#include "services/gpgs_ids.hpp"
+
+namespace velmar {
+namespace {
+
+TEST(ScoreMilliseconds, ProductInFloatThenHalvesToEven) {
+    struct Case {
+        float seconds;
+        std::optional<int64_t> ms;
+    };
+    const Case cases[] = {
+        {42.5f, 42500},
+        {2.0025f, 2002},      // float product 2002.5 exactly; double arithmetic would give 2003
+        {2.0035f, 2004},      // float product 2003.5; double would give 2003
+        {16.0625f, 16062},    // an exact half goes to the even neighbour
+        {59.9995f, 60000},    // 59999.5 rounds up to even
+        {123.4565f, 123456},  // float product 123456.5
+        {0.0015f, 2},
+        {0.0005f, 0},
+        {0.0f, std::nullopt},
+        {-1.0f, std::nullopt},
+        {std::numeric_limits<float>::infinity(), std::nullopt},
+        {std::numeric_limits<float>::quiet_NaN(), std::nullopt},
+        {1e20f, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScoreMilliseconds(c.seconds), c.ms) << c.seconds;
+}
+
+TEST(FormatScore, MinutesSecondsMilliseconds) {
+    EXPECT_EQ(FormatScore(42500), "0:42.500");
+    EXPECT_EQ(FormatScore(125007), "2:05.007");
+}
+
+TEST(GPGSIds, EighteenCharactersAndDistinct) {
+    for (size_t i = 0; i < GPGSIds::leaderboard_level.size(); ++i) {
+        EXPECT_EQ(GPGSIds::leaderboard_level[i].size(), 18u);
+        EXPECT_EQ(GPGSIds::LevelOfBoard(GPGSIds::leaderboard_level[i]), static_cast<int>(i) + 1);
+    }
+    for (std::string_view id : GPGSIds::world_achievement) EXPECT_EQ(id.size(), 18u);
+    EXPECT_EQ(GPGSIds::LevelOfBoard(""), 0);
+    EXPECT_EQ(GPGSIds::LevelOfBoard("VELMARLEVEL99BOARD"), 0);
+}
+
+LocalGameServicesSettings Named(std::string name) {
+    LocalGameServicesSettings s;
+    s.profileName = std::move(name);
+    return s;
+}
+
+class LocalBoards : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEchoToStderr(false);
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("velmar-boards-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Signs in and delivers the answer.
+    static void SignIn(LocalGameServices& s, Engine& engine) {
+        s.Authenticate(nullptr);
+        s.OnFrameBegin(engine);
+    }
+
+    std::filesystem::path dir;
+    Engine engine;
+};
+
+TEST_F(LocalBoards, KeepsEachPlayersFastestTimeAcrossRuns) {
+    const std::string board(GPGSIds::leaderboard_level[4]);
+    {
+        LocalGameServices s(dir, Named("Ada"));
+        SignIn(s, engine);
+        std::vector<bool> answers;
+        for (int64_t ms : {50000, 42500, 47000})
+            s.ReportScore(ms, board, [&](bool ok) { answers.push_back(ok); });
+        EXPECT_TRUE(answers.empty());  // delivered on the next frame, never inside the call
+        s.OnFrameBegin(engine);
+        EXPECT_EQ(answers, (std::vector<bool>{true, true, true}));
+    }
+    LocalGameServices again(dir, Named("Bo"));
+    SignIn(again, engine);
+    again.ReportScore(42500, board, nullptr);
+    again.ReportScore(61000, std::string(GPGSIds::leaderboard_level[5]), nullptr);
+    const std::vector<LeaderboardRow> rows = again.GetLeaderboard(board, 10);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].player, "Ada");
+    EXPECT_EQ(rows[0].score, 42500);
+    EXPECT_EQ(rows[0].rank, 1);
+    EXPECT_EQ(rows[1].player, "Bo");
+    EXPECT_EQ(rows[1].rank, 1);  // an equal time shares the rank
+    EXPECT_TRUE(std::filesystem::exists(dir / LocalGameServices::kFileName));
+}
+
+TEST_F(LocalBoards, RefusesUnknownBoardsAndReportsWhileSignedOut) {
+    LocalGameServicesSettings settings;
+    settings.signInResult = SignInStatus::Canceled;
+    LocalGameServices s({}, settings);
+    std::vector<bool> answers;
+    s.ReportScore(1000, GPGSIds::leaderboard_level[0], [&](bool ok) { answers.push_back(ok); });
+    std::optional<SignInStatus> status;
+    s.Authenticate([&](SignInStatus st) { status = st; });
+    s.OnFrameBegin(engine);
+    EXPECT_EQ(status, SignInStatus::Canceled);
+    EXPECT_FALSE(s.IsAuthenticated());
+    s.Settings().signInResult = SignInStatus::Success;
+    SignIn(s, engine);
+    s.ReportScore(1000, "", [&](bool ok) { answers.push_back(ok); });
+    s.ReportScore(1000, "VELMARLEVEL99BOARD", [&](bool ok) { answers.push_back(ok); });
+    s.ReportProgress("nope", 100.0, [&](bool ok) { answers.push_back(ok); });
+    s.OnFrameBegin(engine);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(s.GetScoresReported(), 0);
+}
+
+TEST_F(LocalBoards, AchievementsUnlockAtFullProgressAndStay) {
+    {
+        LocalGameServices s(dir);
+        SignIn(s, engine);
+        s.ReportProgress(GPGSIds::achievement_cleared_the_woodlands, 100.0, nullptr);
+        s.ReportProgress(GPGSIds::achievement_cleared_the_woodlands, 20.0, nullptr);
+    }
+    LocalGameServices s(dir);
+    const std::vector<AchievementRow> rows = s.GetAchievements();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].unlocked);
+    EXPECT_TRUE(rows[1].unlocked);
+    EXPECT_EQ(rows[1].title, "Cleared the Woodlands");
+    EXPECT_FALSE(rows[2].unlocked);
+}
+
+TEST_F(LocalBoards, ScreenRequestsNameTheBoardOrAll) {
+    LocalGameServices s({});
+    s.ShowLeaderboardUI(GPGSIds::leaderboard_level[2]);
+    auto r = s.TakeScreenRequest();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->kind, ServicesScreenRequest::Kind::Leaderboard);
+    EXPECT_EQ(r->boardId, GPGSIds::leaderboard_level[2]);
+    EXPECT_FALSE(s.TakeScreenRequest());
+    s.ShowLeaderboardUI("");
+    EXPECT_EQ(s.TakeScreenRequest()->kind, ServicesScreenRequest::Kind::AllLeaderboards);
+    s.ShowAchievementsUI();
+    EXPECT_EQ(s.TakeScreenRequest()->kind, ServicesScreenRequest::Kind::Achievements);
+}
+
+}  // namespace
+}  // namespace velmar
