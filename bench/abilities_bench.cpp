@@ -48,6 +48,8 @@ VELMAR_REGISTER_COMPONENT(BenchWalker);
 struct World {
     Engine engine;
     BenchWalker* character = nullptr;
+    CapsuleMovingColliderSolver* solver = nullptr;
+    AbilityModuleManager* manager = nullptr;
 
     explicit World(int modules) {
         Log::SetEchoToStderr(false);
@@ -74,8 +76,9 @@ struct World {
         auto* solver = hero->AddComponent<CapsuleMovingColliderSolver>();
         solver->m_ControlledCollider = collider;
         collider->m_CapsuleMovingColliderSolver = solver;
+        this->solver = solver;
         AbilityModuleManager* manager = nullptr;
-        if (modules > 0) {
+        if (modules >= 0) {
             manager = hero->AddComponent<AbilityModuleManager>();
             for (AbilityModule* t : templates) manager->m_AbilitySlots.push_back({t, false});
         }
@@ -83,6 +86,7 @@ struct World {
         walker->m_ControlledCollider = collider;
         if (manager) walker->m_AbilityManager = manager;
         character = walker;
+        this->manager = manager;
         hero->SetActive(true);
         for (int i = 0; i < 10; ++i) engine.RunFixedStep();
     }
@@ -95,23 +99,45 @@ void RunSteps(benchmark::State& state, int modules) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The character's frame alone: context, controller, module selection, move, re-selection.
+// The character's frame alone: context, controller, module selection, move, re-selection. The ground point
+// each frame registers is dropped, as the solver's step would.
 void RunFrames(benchmark::State& state, int modules) {
     World world(modules);
-    for (auto _ : state) world.character->RunCharacterFrame();
+    for (auto _ : state) {
+        world.character->RunCharacterFrame();
+        world.solver->ClearColPoints();
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
+// The manager's own per-step work (selection, inactive updates, after-move re-selection), without the move.
+void RunSelection(benchmark::State& state, int modules) {
+    World world(modules);
+    AbilityModuleManager& manager = *world.manager;
+    for (auto _ : state) {
+        manager.UpdateBestApplicableModule();
+        manager.UpdateInactiveModules();
+        manager.PostFixedUpdateModuleSelection();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A negative module count builds the character without a manager.
 void BM_StepIdleModules_ours(benchmark::State& state) { RunSteps(state, kIdleModules); }
-void BM_StepIdleModules_reference(benchmark::State& state) { RunSteps(state, 0); }
+void BM_StepIdleModules_reference(benchmark::State& state) { RunSteps(state, -1); }
 void BM_FrameIdleModules_ours(benchmark::State& state) { RunFrames(state, kIdleModules); }
-void BM_FrameIdleModules_reference(benchmark::State& state) { RunFrames(state, 0); }
+void BM_FrameIdleModules_reference(benchmark::State& state) { RunFrames(state, -1); }
+void BM_Selection_ours(benchmark::State& state) { RunSelection(state, kIdleModules); }
+void BM_Selection_reference(benchmark::State& state) { RunSelection(state, 0); }
 
 // "ours": with the manager and 20 idle modules; "reference": the same character without a manager.
 BENCHMARK(BM_StepIdleModules_ours)->Name("CharacterStepWith20IdleModules/ours");
 BENCHMARK(BM_StepIdleModules_reference)->Name("CharacterStepWith20IdleModules/reference");
 BENCHMARK(BM_FrameIdleModules_ours)->Name("CharacterFrameWith20IdleModules/ours");
 BENCHMARK(BM_FrameIdleModules_reference)->Name("CharacterFrameWith20IdleModules/reference");
+// "ours": the manager's calls with 20 idle modules; "reference": the same calls on a manager with none.
+BENCHMARK(BM_Selection_ours)->Name("ModuleSelectionWith20IdleModules/ours");
+BENCHMARK(BM_Selection_reference)->Name("ModuleSelectionWith20IdleModules/reference");
 
 }  // namespace
 }  // namespace velmar
