@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -18,11 +19,13 @@
 #include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/render/render_service.hpp"
 #include "platform/run_report.hpp"
 #include "platform/scene_file.hpp"
 #include "platform/services/local_adverts.hpp"
 #include "platform/ui/debug_gui.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "platform/window/window.hpp"
 
 #ifndef VELMAR_CONTENT_DIR
 #define VELMAR_CONTENT_DIR "content"
@@ -93,6 +96,36 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
     return run;
 }
 
+// Device events go to the game's input and to the UI.
+class EventFanOut final : public DeviceEventSink {
+public:
+    EventFanOut(DeviceEventSink* input, DeviceEventSink* ui) : m_Input(input), m_Ui(ui) {}
+    void OnDeviceEvent(const DeviceEvent& event) override {
+        if (m_Input) m_Input->OnDeviceEvent(event);
+        if (m_Ui) m_Ui->OnDeviceEvent(event);
+    }
+
+private:
+    DeviceEventSink* m_Input;
+    DeviceEventSink* m_Ui;
+};
+
+// A window (or, headless, an offscreen surface for --screenshot) and the render pass that draws into it.
+std::unique_ptr<Window> OpenWindow(Engine& engine, bool offscreen) {
+    WindowOptions wo;
+    wo.offscreen = offscreen;
+    std::unique_ptr<Window> window = Window::Create(wo);
+    if (!window) return nullptr;
+    auto& render = engine.AddService<RenderService>(std::make_unique<RenderService>(window->GetRenderer()));
+    if (UiSystem* ui = UiSystem::Find(engine)) {
+        render.AddOverlay([ui](DrawList& list, int width, int height) {
+            ui->SetScreenSize(width, height);
+            ui->Draw(list);
+        });
+    }
+    return window;
+}
+
 uint64_t StepLimit(const AppOptions& options, const Engine& engine, const Run& run) {
     const double step = engine.GetClock().GetFixedStep();
     if (options.steps > 0) return static_cast<uint64_t>(options.steps);
@@ -131,16 +164,45 @@ int RunApp(const AppOptions& options) {
             engine.GetActiveScene().GetName(), options.seed, engine.GetClock().GetFixedStep()));
     }
 
-    if (!options.headless) {
-        Log::Info("No window backend is built yet; running headless");
+    std::unique_ptr<Window> window;
+    if (!options.headless || !options.screenshot.empty()) {
+        window = OpenWindow(engine, options.headless);
+        if (!window) {
+            Log::Error(options.headless ? "Cannot draw the --screenshot: no offscreen GL context"
+                                        : "Cannot open the game window (try --headless)");
+            return 1;
+        }
     }
-    // Headless runs use a virtual clock: the same steps and frames on every machine.
-    const double frameDelta = 1.0 / options.virtualFrameRate;
-    const uint64_t stepLimit = StepLimit(options, engine, *run);
     const RunReporter* reporter = engine.GetService<RunReporter>();
-    while (engine.GetClock().GetStepCount() < stepLimit) {
-        engine.RunFrame(frameDelta);
-        if (reporter && reporter->RunIsOver()) break;
+    if (options.headless) {
+        // Headless runs use a virtual clock: the same steps and frames on every machine.
+        const double frameDelta = 1.0 / options.virtualFrameRate;
+        const uint64_t stepLimit = StepLimit(options, engine, *run);
+        while (engine.GetClock().GetStepCount() < stepLimit) {
+            engine.RunFrame(frameDelta);
+            if (reporter && reporter->RunIsOver()) break;
+        }
+    } else {
+        // The window runs on the real clock until it is closed (or a given --steps / --seconds limit).
+        const bool limited = options.steps > 0 || options.seconds > 0.0;
+        const uint64_t stepLimit = limited ? StepLimit(options, engine, *run) : 0;
+        EventFanOut sink(run->liveInput, UiSystem::Find(engine));
+        auto last = std::chrono::steady_clock::now();
+        while (true) {
+            if (run->liveInput) run->liveInput->BeginFrame();
+            if (!window->PumpEvents(sink)) break;
+            const auto now = std::chrono::steady_clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            window->GetRenderer().SetViewport(window->Width(), window->Height());
+            engine.RunFrame(dt);
+            window->Present();
+            if (limited && engine.GetClock().GetStepCount() >= stepLimit) break;
+        }
+    }
+    if (window && !options.screenshot.empty() && !window->GetRenderer().Screenshot(options.screenshot)) {
+        Log::Error("Cannot write the screenshot " + options.screenshot);
+        return 1;
     }
     engine.SendApplicationQuit();
     int rc = 0;
