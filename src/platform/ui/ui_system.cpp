@@ -5,12 +5,14 @@
 
 #include "platform/log.hpp"
 #include "platform/render/draw_list.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/scene.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/ui_mask.hpp"
+#include "platform/ui/ui_sprites.hpp"
 
 namespace velmar {
 
@@ -99,6 +101,14 @@ UiNavigationKeys UiNavigationKeys::FromBindings(const BindingTable& bindings) {
                         it->second.controllerButtons.end());
     }
     return k;
+}
+
+UiSystem::UiSystem(Engine& engine) : m_Engine(engine) { AddUiSprites(m_Sprites, kNoTexture); }
+
+void UiSystem::AttachRenderer(Renderer& renderer) {
+    if (m_SpriteRenderer == &renderer) return;
+    m_SpriteRenderer = &renderer;
+    AddUiSprites(m_Sprites, renderer.CreateTexture(GenerateUiSpriteAtlas()));
 }
 
 UiSystem& UseUi(Engine& engine) {

@@ -26,6 +26,7 @@ class Canvas;
 class DrawList;
 class Graphic;
 class RectTransform;
+class Renderer;
 
 // One drawn element of a canvas, in draw order (exposed for tests and tools).
 struct UiElement {
@@ -49,13 +50,16 @@ class UiSystem final : public EngineService, public DeviceEventSink {
 public:
     static constexpr Vec2 kDefaultScreenSize{1280.0f, 720.0f};
 
-    explicit UiSystem(Engine& engine) : m_Engine(engine) {}
+    // The sprite table starts with the UI's own sprites (names and sizes; drawn once a renderer is attached).
+    explicit UiSystem(Engine& engine);
     static UiSystem* Find(const Engine& engine) { return engine.GetService<UiSystem>(); }
 
     // Window drawable size in pixels (Resize events set it too).
     void SetScreenSize(int width, int height);
     Vec2 GetScreenSize() const { return m_ScreenSize; }
     SpriteTable& GetSprites() { return m_Sprites; }
+    // Draws the UI's own sprites into an atlas texture of this renderer (once per renderer).
+    void AttachRenderer(Renderer& renderer);
     const SpriteTable& GetSprites() const { return m_Sprites; }
 
     // Device events are queued and handled at the start of the next frame.
@@ -132,6 +136,7 @@ private:
     Engine& m_Engine;
     Vec2 m_ScreenSize = kDefaultScreenSize;
     SpriteTable m_Sprites;
+    const Renderer* m_SpriteRenderer = nullptr;  // compared only
     std::deque<DeviceEvent> m_Queue;
     std::vector<PointerState> m_Pointers;
     Ref<SceneObject> m_Hovered;

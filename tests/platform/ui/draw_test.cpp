@@ -2,8 +2,10 @@
 
 #include "platform/render/draw_list.hpp"
 #include "platform/render/font.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/ui/toggle.hpp"
 #include "platform/ui/ui_mask.hpp"
+#include "platform/ui/ui_sprites.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "ui_fixture.hpp"
 
@@ -157,6 +159,53 @@ TEST_F(DrawTest, TogglesShowTheirCheckMarkAndNotifyChanges) {
     toggle->SetInteractable(false);
     EXPECT_FALSE(toggle->Click());
     EXPECT_EQ(seen, (std::vector<bool>{true}));
+}
+
+TEST_F(DrawTest, TheUiOwnSpritesHaveSizesHeadlessAndTexturesOnceDrawn) {
+    const UiSprite* dot = ui->GetSprites().Find("ui/page_dot_selected");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->texture, kNoTexture);
+    UiImage* icon = AddImage("Icon", nullptr, {100, 100}, {10, 10})->GetComponent<UiImage>();
+    icon->SetSprite("ui/page_dot");
+    EXPECT_TRUE(icon->SetNativeSize());
+    EXPECT_EQ(icon->GetRectTransform()->GetSize().x, 24.0f);
+    icon->SetSprite("ui/page_dot_selected");
+    EXPECT_TRUE(icon->SetNativeSize());
+    EXPECT_EQ(icon->GetRectTransform()->GetSize().x, 32.0f);
+    icon->SetSprite("nothing");
+    EXPECT_FALSE(icon->SetNativeSize());
+
+    NullRenderer renderer;
+    ui->AttachRenderer(renderer);
+    EXPECT_NE(ui->GetSprites().Find("ui/star")->texture, kNoTexture);
+
+    // Every cell lies in the atlas, apart from the others, and has something drawn in it; nothing is drawn
+    // outside the cells, so filtering never bleeds a neighbour in.
+    const Image atlas = GenerateUiSpriteAtlas();
+    std::vector<int> owner(kUiAtlasSize * kUiAtlasSize, -1);
+    const auto& cells = UiSpriteCells();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const UiSpriteCell& c = cells[i];
+        ASSERT_LE(c.x + c.width, kUiAtlasSize) << c.name;
+        ASSERT_LE(c.y + c.height, kUiAtlasSize) << c.name;
+        int opaque = 0;
+        for (int y = c.y; y < c.y + c.height; ++y) {
+            for (int x = c.x; x < c.x + c.width; ++x) {
+                EXPECT_EQ(owner[y * kUiAtlasSize + x], -1)
+                    << c.name << " overlaps " << cells[owner[y * kUiAtlasSize + x]].name;
+                owner[y * kUiAtlasSize + x] = static_cast<int>(i);
+                opaque += atlas.Get(x, y).a > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(opaque, c.width * c.height / 8) << c.name;
+    }
+    for (int y = 0; y < kUiAtlasSize; ++y) {
+        for (int x = 0; x < kUiAtlasSize; ++x) {
+            if (owner[y * kUiAtlasSize + x] < 0) {
+                ASSERT_EQ(atlas.Get(x, y).a, 0) << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

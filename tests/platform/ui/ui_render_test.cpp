@@ -45,6 +45,25 @@ TEST_F(UiRenderTest, CanvasAndDebugButtonsReachTheScreen) {
     text->m_Alignment = UiTextAnchor::MiddleCenter;
     text->m_Color = {0, 0, 0, 1};
     scene.CreateObject("Debug")->AddComponent<OneButton>();
+    // The UI's own sprites in a row across the top, 64 pixels each.
+    ui.AttachRenderer(renderer());
+    float x = 20;
+    for (const char* name : {"ui/star", "ui/star_empty", "ui/lock", "ui/button", "ui/arrow_left",
+                             "ui/arrow_right", "ui/arrow_up", "ui/pause", "ui/check", "ui/circle", "ui/panel",
+                             "ui/page_dot_selected", "ui/page_dot"}) {
+        SceneObject* icon = scene.CreateObject(name, canvas);
+        auto* irt = icon->AddComponent<RectTransform>();
+        irt->SetAnchors({0, 1}, {0, 1});
+        irt->m_Pivot = {0, 1};
+        irt->m_AnchoredPosition = {x, -10};
+        auto* image = icon->AddComponent<UiImage>();
+        image->SetSprite(name);
+        image->SetNativeSize();
+        irt->SetSize(irt->GetSize() * 0.5f);  // canvas units are two pixels: native pixel size on screen
+        image->m_Color =
+            std::string(name).starts_with("ui/star") ? Color{1, 1, 1, 1} : Color{0.2f, 0.2f, 0.3f, 1};
+        x += 36;
+    }
     engine.RunFrame(1.0 / 60.0);
 
     DrawList list;
@@ -63,6 +82,10 @@ TEST_F(UiRenderTest, CanvasAndDebugButtonsReachTheScreen) {
         for (int x = 440; x < 840; ++x) dark += img.Get(x, y).r < 60 ? 1 : 0;
     }
     EXPECT_GT(dark, 500) << "the centred title's glyphs";
+    const Rgba8 star = img.Get(40 + 32, 20 + 32);  // the gold star's centre
+    EXPECT_GT(star.r, 200);
+    EXPECT_GT(star.g, 150);
+    EXPECT_LT(star.b, 100);
     // ImGui's button frame tints the sky inside its rectangle only.
     const auto tint = [&](int x, int y) {
         const Rgba8 inside = img.Get(x, y), outside = img.Get(x - 60, y);
