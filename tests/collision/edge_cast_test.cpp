@@ -190,3 +190,37 @@ TEST(EdgeCast, TheColliderReportsTheEdgeInItsContext) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+// Beside a wall that leans away by 20 degrees, the probes stand along the wall: they find the top of the
+// wall where upright probes would look into thin air, and the hanging pose leans with the face.
+TEST(EdgeCast, BesideASlantedWallTheProbesTiltWithIt) {
+    const float tilt = 20.0f;
+    const Vec3 along(std::sin(tilt * kDegToRad), std::cos(tilt * kDegToRad), 0.0f);
+    const Quat q = Quat::AngleAxis(-tilt, Vec3::Forward());
+    // The face passes 0.01 beside the lower hemisphere and rises away from the hero.
+    const Vec3 foot(0.25f / along.y + 0.01f, 0.25f, 0.0f);
+    int found = 0;
+    for (float faceLength = 1.0f; faceLength < 2.5f; faceLength += 0.02f) {
+        EdgeWorld w;
+        const Vec3 corner = foot + along * faceLength;
+        SceneObject* wall =
+            w.rig.AddBox("SlantedWall", corner + q * Vec3(1.0f, -2.0f, 0.0f), Vec3(2.0f, 4.0f, 2.0f), q);
+        w.hero.collider->UpdateContextInfo();
+        ASSERT_TRUE(w.hero.collider->GetSideCastInfo().m_HasHitSide);
+        if (!w.Update()) continue;
+        ++found;
+        SCOPED_TRACE(faceLength);
+        EXPECT_EQ(w.edge->GetEdgeTransform(), wall);
+        EXPECT_NEAR(Angle(w.edge->GetUpDirection(), along), 0.0f, 0.5f);
+        EXPECT_LT(Distance(w.edge->GetEdgePoint(), corner), 0.1f);
+        // Upright, the probes 0.32 beside the axis are far from this wall's top.
+        EXPECT_GT(corner.x, 0.32f + 0.3f);
+    }
+    EXPECT_GT(found, 3);
+}
+
+}  // namespace
+}  // namespace velmar
