@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "platform/log.hpp"
 #include "platform/render/camera_math.hpp"
@@ -15,7 +16,12 @@ namespace {
 
 constexpr int kMaxPointLights = 8;
 
-const char* kMeshVertex = R"(#version 330 core
+// Lit meshes. The software rasteriser's cost is per pixel, so everything that is constant over a face or
+// varies smoothly (sun and ambient light, texture axis, fog) is worked out per vertex; the pixel shader
+// makes one texture fetch from a two-layer array (side, top) and adds the per-pixel touches: the grass lip,
+// box edges and point lights. POINT_LIGHTS is a constant per program variant: a loop over a uniform count
+// costs as much as the rest of the shader even with no lights.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aStretchSign;
@@ -27,14 +33,27 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 layout(location = 9) in vec4 iExtra;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec2 uFogRange;
+#if POINT_LIGHTS > 0
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec3 vLocalPos;
-out vec3 vLocalNormal;
-out vec3 vScale;
-out vec4 vColor;
-out vec4 vParams;
-out vec4 vExtra;
+#endif
+out vec2 vUv;
+out vec3 vEdge;    // local position times scale, for the distance to box edges
+out float vBelow;  // side faces: world units below the top, minus the lip
+out vec3 vLight;
+out float vFog;
+flat out float vLayer;
+flat out vec3 vHalfSize;
+flat out vec3 vAxisMask;
+flat out vec4 vColor;
+flat out float vEdgeLines;
+flat out float vLip;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec3 p = aPos + vec3(0.0, aStretchSign * iParams.x, 0.0);
@@ -42,84 +61,82 @@ void main() {
     mat3 m3 = mat3(m);
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     // For rotation x scale the normal matrix is m3 * diag(1 / scale^2).
-    vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
+    vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-12))));
+    vec3 scale = sqrt(s2);
+    vec3 an = abs(n);
+    vec2 uv = an.y >= max(an.x, an.z) ? wp.xz : (an.x >= an.z ? wp.zy : wp.xy);
+    vUv = uv * iParams.y;
+#if POINT_LIGHTS > 0
     vWorldPos = wp.xyz;
-    vLocalPos = aPos;
-    vLocalNormal = aNormal;
-    vScale = sqrt(s2);
+    vNormal = n;
+#endif
+    vEdge = aPos * scale;
+    vHalfSize = scale * 0.5;
+    vAxisMask = abs(aNormal) * 1e3;
+    vLip = (iExtra.x > 0.0 && abs(aNormal.y) < 0.5) ? 1.0 : 0.0;
+    vBelow = (0.5 - aPos.y) * scale.y - iExtra.x * 0.75;
+    vLayer = n.y > 0.7 ? 1.0 : 0.0;
+    float sun = clamp((dot(n, -uSunDir) + 0.25) * 0.8, 0.0, 1.0);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * sun;
+    vLight = mix(light, vec3(1.0), iParams.z);
+    vFog = clamp((distance(wp.xyz, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     vColor = iColor;
-    vParams = iParams;
-    vExtra = iExtra;
+    vEdgeLines = iParams.w;
     gl_Position = uViewProj * wp;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
+#if POINT_LIGHTS > 0
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec3 vLocalPos;
-in vec3 vLocalNormal;
-in vec3 vScale;
-in vec4 vColor;
-in vec4 vParams;
-in vec4 vExtra;
-uniform sampler2D uSideTex;
-uniform sampler2D uTopTex;
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
+#endif
+in vec2 vUv;
+in vec3 vEdge;
+in float vBelow;
+in vec3 vLight;
+in float vFog;
+flat in float vLayer;
+flat in vec3 vHalfSize;
+flat in vec3 vAxisMask;
+flat in vec4 vColor;
+flat in float vEdgeLines;
+flat in float vLip;
+uniform sampler2DArray uTex;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform int uPointCount;
-uniform vec3 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
+#if POINT_LIGHTS > 0
+uniform vec3 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+uniform float uPointRange[POINT_LIGHTS];
+#endif
 out vec4 fragColor;
 void main() {
+    // Grass over the top edge of the sides, with a tufted border.
+    float tuft = abs(fract(vUv.x * 3.4) - 0.5) + abs(fract(vUv.x * 8.6 + 0.3) - 0.5) * 0.5;
+    float below = vBelow - vLip * 0.3 * tuft;
+    bool lip = vLip > 0.5 && below < 0.0;
+    vec4 tex = texture(uTex, vec3(vUv, lip ? 1.0 : vLayer));
+    vec3 light = vLight;
+#if POINT_LIGHTS > 0
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 an = abs(n);
-    float tiling = vParams.y;
-    vec2 uv;
-    if (an.y >= an.x && an.y >= an.z) uv = vWorldPos.xz;
-    else if (an.x >= an.z) uv = vWorldPos.zy;
-    else uv = vWorldPos.xy;
-    vec4 tex = n.y > 0.7 ? texture(uTopTex, uv * tiling) : texture(uSideTex, uv * tiling);
-    float lip = vExtra.x;
-    if (lip > 0.0 && abs(vLocalNormal.y) < 0.5) {
-        // A wavy band of the top texture down the sides (grass over the edge of the soil).
-        float below = (0.5 - vLocalPos.y) * vScale.y;
-        float edge = lip * (0.8 + 0.15 * sin(uv.x * 7.0) + 0.1 * sin(uv.x * 19.0 + 1.3));
-        if (below < edge) tex = texture(uTopTex, uv * tiling);
-        else tex.rgb *= mix(0.55, 1.0, smoothstep(0.0, 0.25, below - edge));
-    }
-    vec3 albedo = vColor.rgb * tex.rgb;
-
-    // Soft wrapped sun and a sky/ground ambient keep the shapes readable from a side view.
-    float sun = clamp((dot(n, -uSunDir) + 0.25) / 1.25, 0.0, 1.0);
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * sun;
-    for (int i = 0; i < uPointCount; ++i) {
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = uPointPos[i] - vWorldPos;
         float dist = length(d);
-        float fall = clamp(1.0 - dist / max(uPointRange[i], 1e-3), 0.0, 1.0);
-        light += uPointColor[i] * fall * fall * clamp(dot(n, d / max(dist, 1e-4)) * 0.75 + 0.25, 0.0, 1.0);
+        float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+        light += uPointColor[i] * (fall * fall * clamp(dot(n, d) / max(dist, 1e-4) * 0.75 + 0.25, 0.0, 1.0));
     }
-    vec3 color = mix(albedo * light, vColor.rgb, vParams.z);
-
-    if (vParams.w > 0.5) {
-        // Darken box edges: distance to the nearest edge of this face, in world units.
-        vec3 edge = (0.5 - abs(vLocalPos)) * vScale;
-        vec3 aln = abs(vLocalNormal);
-        float d = aln.x > 0.5 ? min(edge.y, edge.z) : (aln.y > 0.5 ? min(edge.x, edge.z) : min(edge.x, edge.y));
-        color *= mix(0.62, 1.0, smoothstep(0.02, 0.09, d));
-    }
+#endif
     // A soft shoulder instead of clipping, so bright lit tops keep their texture.
-    vec3 over = max(color - 0.8, 0.0);
-    color = min(color, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
-    float fog = clamp((distance(vWorldPos, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog), vColor.a * tex.a);
+    vec3 over = max(light - 0.9, 0.0);
+    light = min(light, 0.9) + over * 0.25 / (over + 0.25);
+    float shade = 1.0;
+    if (vLip > 0.5) shade = below < 0.0 ? 1.0 : 0.55 + 0.45 * clamp(below * 4.0, 0.0, 1.0);
+    // Darken box edges: distance to the nearest edge of this face, in world units.
+    vec3 edge = vHalfSize - abs(vEdge) + vAxisMask;
+    float e = min(edge.x, min(edge.y, edge.z));
+    shade *= mix(1.0, 0.62 + 0.38 * clamp((e - 0.02) * 14.0, 0.0, 1.0), vEdgeLines);
+    vec3 color = vColor.rgb * tex.rgb * light * shade;
+    fragColor = vec4(mix(color, uFogColor, vFog), vColor.a * tex.a);
 }
 )";
 
@@ -192,9 +209,10 @@ struct UnlitVertex {
 };
 static_assert(sizeof(UnlitVertex) == 24);
 
-GLuint CompileShader(GLenum type, const char* source, const char* name) {
+GLuint CompileShader(GLenum type, const char* source, const char* name, const std::string& prefix = {}) {
     const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {prefix.c_str(), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -208,9 +226,9 @@ GLuint CompileShader(GLenum type, const char* source, const char* name) {
     return s;
 }
 
-GLuint LinkProgram(const char* vs, const char* fs, const char* name) {
-    const GLuint v = CompileShader(GL_VERTEX_SHADER, vs, name);
-    const GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, name);
+GLuint LinkProgram(const char* vs, const char* fs, const char* name, const std::string& prefix = {}) {
+    const GLuint v = CompileShader(GL_VERTEX_SHADER, vs, name, prefix);
+    const GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, name, prefix);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -244,6 +262,29 @@ float Determinant3(const Mat4& m) {
 
 Vec3 Column(const Mat4& m, int c) { return {m.At(0, c), m.At(1, c), m.At(2, c)}; }
 
+// The six planes (a, b, c, d: inside when a x + b y + c z + d >= 0, normalised) of a view-projection.
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 6; ++i) {
+            const int row = i / 2;
+            const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+            float len = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                planes[i][k] = vp.At(3, k) + sign * vp.At(row, k);
+                if (k < 3) len += planes[i][k] * planes[i][k];
+            }
+            len = std::sqrt(len);
+            for (float& v : planes[i]) v /= len > 0.0f ? len : 1.0f;
+        }
+    }
+    bool SphereVisible(Vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -255,12 +296,18 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         int width = 0, height = 0;
         TextureFilter filter = TextureFilter::Linear;
+        Image pixels;  // kept for small textures, which meshes use as layers of array textures
     };
     struct MeshProgram {
         GLuint id = 0;
-        GLint viewProj, sideTex, topTex, cameraPos, sunDir, sunColor, ambientSky, ambientGround, fogColor,
-            fogRange, pointCount, pointPos, pointColor, pointRange;
-    } mesh;
+        int pointLights = 0;
+        GLint viewProj, tex, cameraPos, sunDir, sunColor, ambientSky, ambientGround, fogColor, fogRange,
+            pointPos, pointColor, pointRange;
+    };
+    // Variants by the number of point lights they take; a frame uses the smallest that fits.
+    static constexpr int kLightVariants[] = {0, 2, 4, 8};
+    MeshProgram meshVariants[4];
+    MeshProgram* mesh = &meshVariants[0];
     struct UnlitProgram {
         GLuint id = 0;
         GLint viewProj, tex, alphaCut, fogAmount, cameraPos, fogColor, fogRange;
@@ -271,6 +318,10 @@ struct GlRenderer::Impl {
     } sky;
 
     std::unordered_map<MeshId, GpuMesh> meshes;
+    // (side, top) texture pairs as two-layer arrays, made on first use.
+    std::map<std::pair<TextureId, TextureId>, GLuint> arrays;
+    GLuint ArrayFor(TextureId side, TextureId top);
+    void DropArrays(TextureId id);
     std::unordered_map<TextureId, GpuTexture> textures;
     MeshId nextMesh = kFirstCustomMesh;
     TextureId nextTexture = 1;
@@ -326,26 +377,29 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     }
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     Impl& d = *r->m_Impl;
-    d.mesh.id = LinkProgram(kMeshVertex, kMeshFragment, "mesh");
     d.unlit.id = LinkProgram(kUnlitVertex, kUnlitFragment, "unlit");
     d.sky.id = LinkProgram(kSkyVertex, kSkyFragment, "sky");
-    if (!d.mesh.id || !d.unlit.id || !d.sky.id) return nullptr;
-
-    const GLuint mp = d.mesh.id;
-    d.mesh.viewProj = glGetUniformLocation(mp, "uViewProj");
-    d.mesh.sideTex = glGetUniformLocation(mp, "uSideTex");
-    d.mesh.topTex = glGetUniformLocation(mp, "uTopTex");
-    d.mesh.cameraPos = glGetUniformLocation(mp, "uCameraPos");
-    d.mesh.sunDir = glGetUniformLocation(mp, "uSunDir");
-    d.mesh.sunColor = glGetUniformLocation(mp, "uSunColor");
-    d.mesh.ambientSky = glGetUniformLocation(mp, "uAmbientSky");
-    d.mesh.ambientGround = glGetUniformLocation(mp, "uAmbientGround");
-    d.mesh.fogColor = glGetUniformLocation(mp, "uFogColor");
-    d.mesh.fogRange = glGetUniformLocation(mp, "uFogRange");
-    d.mesh.pointCount = glGetUniformLocation(mp, "uPointCount");
-    d.mesh.pointPos = glGetUniformLocation(mp, "uPointPos");
-    d.mesh.pointColor = glGetUniformLocation(mp, "uPointColor");
-    d.mesh.pointRange = glGetUniformLocation(mp, "uPointRange");
+    if (!d.unlit.id || !d.sky.id) return nullptr;
+    for (int v = 0; v < 4; ++v) {
+        Impl::MeshProgram& m = d.meshVariants[v];
+        m.pointLights = Impl::kLightVariants[v];
+        m.id = LinkProgram(kMeshVertex, kMeshFragment, "mesh",
+                           "#version 330 core\n#define POINT_LIGHTS " + std::to_string(m.pointLights) + "\n");
+        if (!m.id) return nullptr;
+        const GLuint mp = m.id;
+        m.viewProj = glGetUniformLocation(mp, "uViewProj");
+        m.tex = glGetUniformLocation(mp, "uTex");
+        m.cameraPos = glGetUniformLocation(mp, "uCameraPos");
+        m.sunDir = glGetUniformLocation(mp, "uSunDir");
+        m.sunColor = glGetUniformLocation(mp, "uSunColor");
+        m.ambientSky = glGetUniformLocation(mp, "uAmbientSky");
+        m.ambientGround = glGetUniformLocation(mp, "uAmbientGround");
+        m.fogColor = glGetUniformLocation(mp, "uFogColor");
+        m.fogRange = glGetUniformLocation(mp, "uFogRange");
+        m.pointPos = glGetUniformLocation(mp, "uPointPos");
+        m.pointColor = glGetUniformLocation(mp, "uPointColor");
+        m.pointRange = glGetUniformLocation(mp, "uPointRange");
+    }
     const GLuint up = d.unlit.id;
     d.unlit.viewProj = glGetUniformLocation(up, "uViewProj");
     d.unlit.tex = glGetUniformLocation(up, "uTex");
@@ -404,15 +458,18 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : d.textures) glDeleteTextures(1, &t.id);
+    for (auto& [key, a] : d.arrays) glDeleteTextures(1, &a);
     glDeleteTextures(1, &d.whiteTex);
     glDeleteBuffers(1, &d.instanceVbo);
     glDeleteBuffers(1, &d.unlitVbo);
     glDeleteVertexArrays(1, &d.unlitVao);
     glDeleteVertexArrays(1, &d.skyVao);
-    glDeleteProgram(d.mesh.id);
+    for (auto& m : d.meshVariants) glDeleteProgram(m.id);
     glDeleteProgram(d.unlit.id);
     glDeleteProgram(d.sky.id);
 }
+
+void GlRenderer::Finish() { glFinish(); }
 
 std::string GlRenderer::DeviceName() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -436,12 +493,15 @@ void GlRenderer::UpdateTexture(TextureId id, const Image& image) {
     Impl::GpuTexture& t = it->second;
     t.width = image.Width();
     t.height = image.Height();
+    t.pixels = t.width <= 512 && t.height <= 512 ? image : Image();
+    m_Impl->DropArrays(id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Data());
     const bool linear = t.filter == TextureFilter::Linear;
     if (linear) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    // Bilinear within the nearest mip level: trilinear costs the software rasteriser twice the fetches.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -452,6 +512,59 @@ void GlRenderer::DestroyTexture(TextureId id) {
     if (it == m_Impl->textures.end()) return;
     glDeleteTextures(1, &it->second.id);
     m_Impl->textures.erase(it);
+    m_Impl->DropArrays(id);
+}
+
+GLuint GlRenderer::Impl::ArrayFor(TextureId side, TextureId top) {
+    const auto key = std::make_pair(side, top);
+    auto found = arrays.find(key);
+    if (found != arrays.end()) return found->second;
+    const auto layer = [&](TextureId id) -> const Image* {
+        auto t = textures.find(id);
+        return t != textures.end() && !t->second.pixels.Empty() ? &t->second.pixels : nullptr;
+    };
+    const Image* a = layer(side);
+    const Image* b = layer(top);
+    const Image white(1, 1, {255, 255, 255, 255});
+    if (!a) a = b ? b : &white;
+    if (!b) b = a;
+    // Layers share one size: the top texture is resampled to the side's when they differ.
+    Image topLayer;
+    if (b->Width() != a->Width() || b->Height() != a->Height()) {
+        topLayer = Image(a->Width(), a->Height());
+        for (int y = 0; y < a->Height(); ++y)
+            for (int x = 0; x < a->Width(); ++x)
+                topLayer.Set(x, y, b->Get(x * b->Width() / a->Width(), y * b->Height() / a->Height()));
+        b = &topLayer;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, a->Width(), a->Height(), 2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, a->Width(), a->Height(), 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    a->Data());
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 1, a->Width(), a->Height(), 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    b->Data());
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    arrays[key] = id;
+    return id;
+}
+
+void GlRenderer::Impl::DropArrays(TextureId id) {
+    for (auto it = arrays.begin(); it != arrays.end();) {
+        if (it->first.first == id || it->first.second == id) {
+            glDeleteTextures(1, &it->second);
+            it = arrays.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GlRenderer::Impl::UploadMesh(MeshId id, const MeshData& data) {
@@ -509,18 +622,25 @@ void GlRenderer::SetViewport(int width, int height) {
 
 void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
     meshItems.clear();
+    const Frustum frustum(viewProj);
     for (uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& m = list.meshes[i];
         if ((m.material.color.a < 0.999f) != transparent) continue;
         if (!meshes.count(m.mesh)) continue;
+        if (m.mesh < kFirstCustomMesh) {
+            // Built-in shapes fit in a sphere of half the unit cube's diagonal (capsules: plus the stretch).
+            const Vec3 c0 = Column(m.transform, 0), c1 = Column(m.transform, 1), c2 = Column(m.transform, 2);
+            const float radius = 0.5f * std::sqrt(c0.SqrLength() + c1.SqrLength() + c2.SqrLength()) +
+                                 std::fabs(m.capsuleStretch) * c1.Length();
+            if (!frustum.SphereVisible(Column(m.transform, 3), radius)) continue;
+        }
         // A mirrored transform turns the winding around: such instances get their own batch.
         const bool mirrored = Determinant3(m.transform) < 0.0f;
         const uint64_t key = (static_cast<uint64_t>(m.mesh) << 40) |
                              (static_cast<uint64_t>(m.material.texture & 0xFFFFF) << 20) |
                              (static_cast<uint64_t>(m.material.topTexture & 0x7FFFF) << 1) |
                              (mirrored ? 1 : 0);
-        float depth = 0.0f;
-        if (transparent) depth = Dot(Column(m.transform, 3) - cameraPos, cameraForward);
+        const float depth = Dot(Column(m.transform, 3) - cameraPos, cameraForward);
         meshItems.push_back({key, depth, i});
     }
     if (meshItems.empty()) return;
@@ -528,8 +648,10 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
         std::sort(meshItems.begin(), meshItems.end(),
                   [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
     } else {
+        // Front to back within a batch, so hidden fragments fail the depth test before shading.
         std::sort(meshItems.begin(), meshItems.end(), [](const MeshItem& a, const MeshItem& b) {
-            return a.key != b.key ? a.key < b.key : a.index < b.index;
+            if (a.key != b.key) return a.key < b.key;
+            return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
         });
     }
     instances.resize(meshItems.size());
@@ -554,7 +676,7 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                     instances.data());
 
-    glUseProgram(mesh.id);
+    glUseProgram(mesh->id);
     size_t start = 0;
     while (start < meshItems.size()) {
         size_t end = start + 1;
@@ -574,13 +696,10 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
                               reinterpret_cast<void*>(base + offsetof(Instance, params)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + offsetof(Instance, extra)));
-        const GLuint side = TextureOr(first.material.texture, whiteTex);
-        const GLuint top = first.material.topTexture ? TextureOr(first.material.topTexture, side) : side;
+        const TextureId sideId = first.material.texture;
+        const TextureId topId = first.material.topTexture ? first.material.topTexture : sideId;
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, side);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, top);
-        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, ArrayFor(sideId, topId));
         // Our view flips handedness, so counter-clockwise meshes appear clockwise on screen.
         glFrontFace((meshItems[start].key & 1) ? GL_CCW : GL_CW);
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -822,39 +941,14 @@ RenderStats GlRenderer::Render(const DrawList& list) {
     glDepthMask(GL_TRUE);
     glClearColor(list.environment.skyHorizon.r, list.environment.skyHorizon.g, list.environment.skyHorizon.b,
                  1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // Sky gradient behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel the meshes leave
     glDisable(GL_BLEND);
-    glUseProgram(d.sky.id);
-    glUniform3f(d.sky.top, list.environment.skyTop.r, list.environment.skyTop.g, list.environment.skyTop.b);
-    glUniform3f(d.sky.horizon, list.environment.skyHorizon.r, list.environment.skyHorizon.g,
-                list.environment.skyHorizon.b);
-    glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++d.stats.drawCalls;
 
     // Lit meshes.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(d.mesh.id);
-    glUniformMatrix4fv(d.mesh.viewProj, 1, GL_FALSE, d.viewProj.m);
-    glUniform1i(d.mesh.sideTex, 0);
-    glUniform1i(d.mesh.topTex, 1);
-    glUniform3f(d.mesh.cameraPos, d.cameraPos.x, d.cameraPos.y, d.cameraPos.z);
-    const Vec3 sunDir = list.sun.direction.Normalized();
-    glUniform3f(d.mesh.sunDir, sunDir.x, sunDir.y, sunDir.z);
-    const float si = list.sun.intensity;
-    glUniform3f(d.mesh.sunColor, list.sun.color.r * si, list.sun.color.g * si, list.sun.color.b * si);
-    const Environment& e = list.environment;
-    glUniform3f(d.mesh.ambientSky, e.ambientSky.r, e.ambientSky.g, e.ambientSky.b);
-    glUniform3f(d.mesh.ambientGround, e.ambientGround.r, e.ambientGround.g, e.ambientGround.b);
-    glUniform3f(d.mesh.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
-    glUniform2f(d.mesh.fogRange, e.fogStart, e.fogEnd);
     // The lights nearest the camera win when there are more than the shader takes.
     std::vector<PointLight> lights(list.pointLights.begin(), list.pointLights.end());
     if (lights.size() > kMaxPointLights) {
@@ -865,21 +959,57 @@ RenderStats GlRenderer::Render(const DrawList& list) {
                           });
         lights.resize(kMaxPointLights);
     }
-    float pos[kMaxPointLights * 3] = {}, col[kMaxPointLights * 3] = {}, range[kMaxPointLights] = {};
-    for (size_t i = 0; i < lights.size(); ++i) {
-        pos[i * 3] = lights[i].position.x;
-        pos[i * 3 + 1] = lights[i].position.y;
-        pos[i * 3 + 2] = lights[i].position.z;
-        col[i * 3] = lights[i].color.r * lights[i].intensity;
-        col[i * 3 + 1] = lights[i].color.g * lights[i].intensity;
-        col[i * 3 + 2] = lights[i].color.b * lights[i].intensity;
-        range[i] = lights[i].range;
+    d.mesh = &d.meshVariants[3];
+    for (auto& variant : d.meshVariants) {
+        if (variant.pointLights >= static_cast<int>(lights.size())) {
+            d.mesh = &variant;
+            break;
+        }
     }
-    glUniform1i(d.mesh.pointCount, static_cast<GLint>(lights.size()));
-    glUniform3fv(d.mesh.pointPos, kMaxPointLights, pos);
-    glUniform3fv(d.mesh.pointColor, kMaxPointLights, col);
-    glUniform1fv(d.mesh.pointRange, kMaxPointLights, range);
+    const Impl::MeshProgram& mp = *d.mesh;
+    glUseProgram(mp.id);
+    glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, d.viewProj.m);
+    glUniform1i(mp.tex, 0);
+    glUniform3f(mp.cameraPos, d.cameraPos.x, d.cameraPos.y, d.cameraPos.z);
+    const Vec3 sunDir = list.sun.direction.Normalized();
+    glUniform3f(mp.sunDir, sunDir.x, sunDir.y, sunDir.z);
+    const float si = list.sun.intensity;
+    glUniform3f(mp.sunColor, list.sun.color.r * si, list.sun.color.g * si, list.sun.color.b * si);
+    const Environment& e = list.environment;
+    glUniform3f(mp.ambientSky, e.ambientSky.r, e.ambientSky.g, e.ambientSky.b);
+    glUniform3f(mp.ambientGround, e.ambientGround.r, e.ambientGround.g, e.ambientGround.b);
+    glUniform3f(mp.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+    glUniform2f(mp.fogRange, e.fogStart, e.fogEnd);
+    if (mp.pointLights > 0) {
+        // Unused slots get no colour and a tiny range.
+        float pos[kMaxPointLights * 3] = {}, col[kMaxPointLights * 3] = {}, range[kMaxPointLights];
+        std::fill(std::begin(range), std::end(range), 1e-3f);
+        for (size_t i = 0; i < lights.size(); ++i) {
+            pos[i * 3] = lights[i].position.x;
+            pos[i * 3 + 1] = lights[i].position.y;
+            pos[i * 3 + 2] = lights[i].position.z;
+            col[i * 3] = lights[i].color.r * lights[i].intensity;
+            col[i * 3 + 1] = lights[i].color.g * lights[i].intensity;
+            col[i * 3 + 2] = lights[i].color.b * lights[i].intensity;
+            range[i] = std::max(lights[i].range, 1e-3f);
+        }
+        glUniform3fv(mp.pointPos, mp.pointLights, pos);
+        glUniform3fv(mp.pointColor, mp.pointLights, col);
+        glUniform1fv(mp.pointRange, mp.pointLights, range);
+    }
     d.DrawMeshes(list, false);
+
+    // The sky after the opaque meshes, at the far plane: only pixels they left uncovered shade it.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(d.sky.id);
+    glUniform3f(d.sky.top, list.environment.skyTop.r, list.environment.skyTop.g, list.environment.skyTop.b);
+    glUniform3f(d.sky.horizon, list.environment.skyHorizon.r, list.environment.skyHorizon.g,
+                list.environment.skyHorizon.b);
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++d.stats.drawCalls;
+    glDepthMask(GL_TRUE);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -887,7 +1017,7 @@ RenderStats GlRenderer::Render(const DrawList& list) {
     d.DrawSprites(list);
 
     glDepthMask(GL_FALSE);
-    glUseProgram(d.mesh.id);
+    glUseProgram(d.mesh->id);
     glEnable(GL_CULL_FACE);
     d.DrawMeshes(list, true);
     glDisable(GL_CULL_FACE);

@@ -28,6 +28,8 @@ public:
     // Reads the frame drawn last: call after Render and before the window presents it.
     Image ReadPixels() override;
 
+    // Waits until the GPU has finished the frame (benchmarks time whole frames this way).
+    void Finish();
     // The GL_RENDERER string, e.g. "llvmpipe (...)".
     std::string DeviceName() const;
 

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "platform/log.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/render/art_library.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/render_components.hpp"
@@ -112,6 +113,64 @@ Material RenderService::MaterialFor(const MeshRenderer& m, const WorldTheme& the
     return mat;
 }
 
+Material RenderService::SurfaceMaterial(const SurfaceStyle& style) {
+    Material mat;
+    mat.color = style.tint;
+    mat.texture = style.texture.empty() ? kNoTexture : GetTexture(style.texture);
+    mat.topTexture = style.topTexture.empty() ? kNoTexture : GetTexture(style.topTexture);
+    mat.lip = style.lip;
+    return mat;
+}
+
+void RenderService::AddColliderVisual(const Collider& c, const WorldTheme& theme, DrawList& list) {
+    const ColliderDesc& desc = c.GetDesc();
+    const SceneObject& o = c.GetSceneObject();
+    MeshDraw d;
+    d.material = SurfaceMaterial(c.GetAttachedRigidbody() ? theme.platform : theme.ground);
+    const Mat4 world = o.GetLocalToWorld();
+    switch (desc.shape) {
+        case ColliderShape::Box:
+            d.mesh = kBoxMesh;
+            d.transform = world * Mat4::TRS(desc.center, Quat::Identity(), desc.size);
+            break;
+        case ColliderShape::Sphere:
+            d.mesh = kSphereMesh;
+            d.transform =
+                world * Mat4::TRS(desc.center, Quat::Identity(), Vec3::One() * (desc.radius * 2.0f));
+            break;
+        case ColliderShape::Capsule: {
+            Vec3 p0, p1;
+            float radius = 0.0f;
+            c.GetWorldCapsule(p0, p1, radius);
+            const Vec3 axis = p1 - p0;
+            const Quat rot = Quat::FromToRotation(Vec3::Up(), axis.SqrLength() > 0.0f ? axis : Vec3::Up());
+            list.AddCapsule((p0 + p1) * 0.5f, rot, radius, axis.Length() + 2.0f * radius, d.material);
+            return;
+        }
+        case ColliderShape::TriangleMesh: {
+            MeshId& id = m_CustomMeshes[Key(c.GetHandle())];
+            if (id == 0) {
+                std::vector<Vec3> soup;
+                for (size_t i = 0; i + 2 < desc.triangles.size(); i += 3) {
+                    for (size_t k = 0; k < 3; ++k) {
+                        const int v = desc.triangles[i + k];
+                        soup.push_back(v >= 0 && v < static_cast<int>(desc.points.size()) ? desc.points[v]
+                                                                                          : Vec3{});
+                    }
+                }
+                id = m_Renderer.CreateMesh(MakeFlatMesh(soup));
+            }
+            if (id == 0) return;
+            d.mesh = id;
+            d.transform = world;
+            break;
+        }
+        case ColliderShape::ConvexHull:
+            return;  // not drawn: give such objects a MeshRenderer
+    }
+    list.AddMesh(d);
+}
+
 void RenderService::Collect(Scene& scene, DrawList& list) {
     list.Clear();
     const WorldTheme& theme = Theme(WorldOf(scene));
@@ -121,6 +180,18 @@ void RenderService::Collect(Scene& scene, DrawList& list) {
     bool sunFromScene = false;
     for (SceneObject* o : scene.GetObjects()) {
         if (!o->IsActiveInHierarchy() || o->IsDestroyed()) continue;
+        bool hasRenderer = false;
+        for (const auto& owned : o->GetAllComponents()) {
+            const std::type_info& t = typeid(*owned);
+            hasRenderer = hasRenderer || t == typeid(MeshRenderer) || t == typeid(SpriteRenderer);
+        }
+        if (drawColliders && !hasRenderer && !o->CompareTag("Player")) {
+            for (const auto& owned : o->GetAllComponents()) {
+                const auto* col = dynamic_cast<const Collider*>(owned.get());
+                if (col && col->IsEnabled() && !col->IsDestroyed() && !col->IsTrigger())
+                    AddColliderVisual(*col, theme, list);
+            }
+        }
         for (const auto& owned : o->GetAllComponents()) {
             Component* c = owned.get();
             if (!c->IsEnabled() || c->IsDestroyed()) continue;

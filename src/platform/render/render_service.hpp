@@ -34,11 +34,18 @@ public:
     static int WorldOf(Scene& scene);
 
     Renderer& GetRenderer() { return m_Renderer; }
+
+    // Solid colliders of objects with no renderer of their own are drawn with the world's ground look
+    // (movers' with its platform look), so level geometry shows without hand-made meshes. Off: only
+    // MeshRenderers draw.
+    bool drawColliders = true;
     const DrawList& LastDrawList() const { return m_List; }
     const RenderStats& LastStats() const { return m_Stats; }
 
 private:
     Material MaterialFor(const class MeshRenderer& m, const WorldTheme& theme);
+    void AddColliderVisual(const class Collider& c, const WorldTheme& theme, DrawList& list);
+    Material SurfaceMaterial(const SurfaceStyle& style);
     const WorldTheme& Theme(int world);
 
     Renderer& m_Renderer;

@@ -82,6 +82,18 @@ TEST_F(GlRendererTest, MirroredAndRotatedMeshesKeepTheirOutsideFaces) {
     }
 }
 
+TEST_F(GlRendererTest, MeshesOutsideTheViewAreNotDrawn) {
+    DrawList list;
+    list.camera.position = {0, 0, -10};
+    const Material m = Solid({1, 1, 1, 1});
+    list.AddBox({0, 0, 0}, Quat::Identity(), {1, 1, 1}, m);          // in view
+    list.AddBox({0, 0, -20}, Quat::Identity(), {1, 1, 1}, m);        // behind the camera
+    list.AddBox({500, 0, 0}, Quat::Identity(), {1, 1, 1}, m);        // far to the side
+    list.AddBox({9.5f, 0, 0}, Quat::Identity(), {8, 1, 1}, m);       // centre outside, edge inside
+    list.AddCapsule({0, 8.5f, 0}, Quat::Identity(), 0.5f, 6.0f, m);  // only its lower end reaches in
+    EXPECT_EQ(renderer().Render(list).meshInstances, 3);
+}
+
 TEST_F(GlRendererTest, UiClipsToItsRectangleAndTextDrawsGlyphs) {
     DrawList list;
     list.PushUiClip({100, 100, 50, 50});

@@ -4,6 +4,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/render/art_library.hpp"
 #include "platform/render/camera_math.hpp"
 #include "platform/render/render_course.hpp"
@@ -110,6 +111,44 @@ TEST(RenderService, UnknownArtIsReportedOnceAndDrawsNothing) {
     EXPECT_EQ(Log::Count("Unknown sprite sheet \"Nobody\" on \"Ghost\""), 1);
     EXPECT_TRUE(Log::Contains("unknown controller \"Nobody\""));
     EXPECT_TRUE(f.service->LastDrawList().sprites.empty());
+}
+
+TEST(RenderService, SolidCollidersWithoutRenderersDrawWithTheGroundLook) {
+    Fixture f;
+    Scene& s = f.scene();
+    SceneObject* ground = s.CreateObject("Ground");
+    ground->SetPosition({0, -1, 0});
+    ground->SetLocalScale({10, 2, 4});
+    AddCollider(*ground, ColliderDesc{});
+    SceneObject* ball = s.CreateObject("Ball");
+    ColliderDesc sphere;
+    sphere.shape = ColliderShape::Sphere;
+    sphere.radius = 0.75f;
+    AddCollider(*ball, sphere);
+    SceneObject* trigger = s.CreateObject("Checkpoint");
+    ColliderDesc t;
+    t.isTrigger = true;
+    AddCollider(*trigger, t);
+    SceneObject* styled = AddBlock(s, "Styled", {0, 0, 0}, {1, 1, 1}, SurfaceRole::Accent);
+    AddCollider(*styled, ColliderDesc{});
+    SceneObject* hero = s.CreateObject("Hero");
+    hero->SetTag("Player");
+    ColliderDesc capsule;
+    capsule.shape = ColliderShape::Capsule;
+    AddCollider(*hero, capsule);
+
+    DrawList list;
+    f.service->Collect(s, list);
+    ASSERT_EQ(list.meshes.size(), 3u);  // ground, ball, and the styled block's own renderer only
+    EXPECT_EQ(list.meshes[0].mesh, kBoxMesh);
+    EXPECT_EQ(list.meshes[0].transform.TransformPoint({0.5f, 0.5f, 0.5f}), (Vec3{5, 0, 2}));
+    EXPECT_EQ(list.meshes[0].material.texture, f.service->GetTexture(ThemeForWorld(1).ground.texture));
+    EXPECT_EQ(list.meshes[1].mesh, kSphereMesh);
+    EXPECT_FLOAT_EQ(list.meshes[1].transform.At(0, 0), 1.5f);
+    EXPECT_EQ(list.meshes[2].material.color, ThemeForWorld(1).accent);
+    f.service->drawColliders = false;
+    f.service->Collect(s, list);
+    EXPECT_EQ(list.meshes.size(), 1u);
 }
 
 TEST(ParticleSystem, EmitsAtItsRateFadesAndStopsAfterItsDuration) {
