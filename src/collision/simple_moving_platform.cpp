@@ -10,8 +10,8 @@
 namespace velmar {
 
 void SimpleMovingPlatform::OnFirstStep() {
-    m_StartPosition = GetSceneObject().GetPosition();
-    m_StartRotation = GetSceneObject().GetRotation();
+    m_StartPosition = GetSceneObject().GetLocalPosition();
+    m_StartRotation = GetSceneObject().GetLocalRotation();
     m_HasStart = true;
     m_Steps = 0;
 }
@@ -43,13 +43,13 @@ void SimpleMovingPlatform::OnFixedStep() {
 
 void SimpleMovingPlatform::Place() {
     const double t = GetTime();
-    const Vec3 position = PositionAt(t);
-    const Quat rotation = RotationAt(t);
-    // Queries see the new pose at once; a kinematic body follows in the next simulation step.
-    GetSceneObject().SetPose(position, rotation);
+    SceneObject& object = GetSceneObject();
+    // In the parent's frame, so a platform under the turning world turns with it. Queries see the new pose
+    // at once; a kinematic body follows in the next simulation step.
+    object.SetLocalPose(PositionAt(t), RotationAt(t));
     if (auto* body = GetComponent<Rigidbody>()) {
-        body->MovePosition(position);
-        body->MoveRotation(rotation);
+        body->MovePosition(object.GetPosition());
+        body->MoveRotation(object.GetRotation());
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A kinematic platform for tests and the demo course: it slides back and forth along a straight line at a
-// constant speed and/or turns at a constant rate about the world z axis, as a pure function of its own step
-// count (deterministic, no drift). It moves in the movers phase, before the solver and the characters.
+// constant speed and/or turns at a constant rate about the z axis, in its parent's frame (the world's for a
+// root object), as a pure function of its own step count (deterministic, no drift). It moves in the movers
+// phase, before the solver and the characters.
 #include "platform/component.hpp"
 #include "platform/math.hpp"
 
@@ -16,14 +17,14 @@ public:
 
     // Seconds of motion so far.
     double GetTime() const;
-    // Where the platform is after `seconds` of motion.
+    // The local pose after `seconds` of motion.
     Vec3 PositionAt(double seconds) const;
     Quat RotationAt(double seconds) const;
 
     // Settings.
-    Vec3 m_Velocity;              // units per second along the line
+    Vec3 m_Velocity;              // units per second along the line, in the parent's frame
     float m_TravelTime = 0.0f;    // seconds before turning back; 0: never turns back
-    float m_AngularSpeed = 0.0f;  // degrees per second about world z, counter-clockwise
+    float m_AngularSpeed = 0.0f;  // degrees per second about the parent's z axis, counter-clockwise
 
 private:
     void Place();

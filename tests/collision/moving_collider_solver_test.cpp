@@ -269,3 +269,26 @@ TEST(MovingColliderSolver, AModuleStartedAfterTheMoveKeepsTheGroundPoint) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(SimpleMovingPlatform, MovesInItsParentsFrameAndTurnsBack) {
+    AbilityRig rig;
+    SceneObject* world = rig.GetScene().CreateObject("World");
+    world->SetRotation(Quat::AngleAxis(90.0f, Vec3::Up()));  // a turned world: local x runs along world -z
+    SceneObject* o = rig.GetScene().CreateObject("Platform", world, false);
+    o->SetLocalPosition(Vec3(2.0f, 0.0f, 0.0f));
+    auto* platform = o->AddComponent<SimpleMovingPlatform>();
+    platform->m_Velocity = Vec3(1.0f, 0.0f, 0.0f);
+    platform->m_TravelTime = 0.1f;
+    o->SetActive(true);
+    rig.Step(5);
+    EXPECT_NEAR(o->GetLocalPosition().x, 2.1f, 1e-5f);
+    EXPECT_NEAR(o->GetPosition().z, -2.1f, 1e-5f);
+    rig.Step(5);
+    EXPECT_NEAR(o->GetLocalPosition().x, 2.0f, 1e-5f);  // back after twice the travel time
+}
+
+}  // namespace
+}  // namespace velmar
