@@ -274,7 +274,8 @@ void CapsuleCastAllStartOverlapReference(benchmark::State& state) {
     }
 }
 
-// The simulation step: N static boxes and five bodies resting on boxes, kept awake.
+// The simulation step: N static boxes and five bodies resting on boxes, kept awake. Ours also works out
+// and delivers the contact reports (five resting pairs); the reference makes none.
 constexpr int kBodies = 5;
 
 void PhysicsStepOurs(benchmark::State& state) {
@@ -294,6 +295,7 @@ void PhysicsStepOurs(benchmark::State& state) {
     for (auto _ : state) {
         for (Rigidbody* b : bodies) b->SetVelocity(b->GetVelocity());  // keeps it awake
         level.World().StepSimulation(0.02f);
+        level.World().DeliverNotifications();  // part of every engine step
     }
 }
 

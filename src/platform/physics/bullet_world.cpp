@@ -485,8 +485,11 @@ void BulletPhysicsWorld::SetGravity(Vec3 gravity) {
 Vec3 BulletPhysicsWorld::GetGravity() const { return m_Gravity; }
 
 btRigidBody* BulletPhysicsWorld::FindDynamicBody(const SceneObject& object) const {
-    for (Collider* c : object.GetComponents<Collider>()) {
-        if (c->m_Entry && c->m_Entry->btObject && c->m_Entry->mode == BodyType::Dynamic) {
+    // Called per body and step by game code (velocity reads): no allocation, no list of colliders.
+    for (const auto& comp : object.GetAllComponents()) {
+        const auto* c = dynamic_cast<const Collider*>(comp.get());
+        if (c && !c->IsDestroyed() && c->m_Entry && c->m_Entry->btObject &&
+            c->m_Entry->mode == BodyType::Dynamic) {
             return btRigidBody::upcast(c->m_Entry->btObject.get());
         }
     }
@@ -576,7 +579,8 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
         }
     }
     m_Touching = std::move(now);
-    for (PendingEvent& ev : events) m_Pending.push_back(std::move(ev));
+    // Reports are for the step just made: any left undelivered from an earlier step are dropped.
+    m_Pending = std::move(events);
 }
 
 void BulletPhysicsWorld::CollectTouches(std::vector<TouchPair>& out) {

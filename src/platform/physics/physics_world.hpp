@@ -113,7 +113,9 @@ public:
     virtual Vec3 GetGravity() const = 0;
 
     // The engine calls these in every fixed step (simulation, then reports); tests may call them directly.
-    // Reports go to every component of the collider's object, enabled or not, in a stable order.
+    // Reports go to every component of the collider's object, enabled or not, in the order of the pairs'
+    // collider creation orders; a step's reports not delivered before the next step are dropped. Exits
+    // caused by disabling or destroying a collider are delivered at once, from inside that call.
     virtual void StepSimulation(float dt) = 0;
     virtual void DeliverNotifications() = 0;
 
