@@ -32,7 +32,12 @@ public:
                 return false;
             }
         }
-        if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Asked for offscreen, it is offscreen even if SDL_VIDEODRIVER names another driver.
+        if (o.offscreen) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        } else {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        }
         if (SDL_InitSubSystem(kSubsystems) != 0) {
             Log::Error(std::string("Cannot start SDL video: ") + SDL_GetError());
             return false;

@@ -19,7 +19,7 @@ protected:
         o.width = 1280;
         o.height = 720;
         window = Window::Create(o);
-        ASSERT_NE(window, nullptr) << "No offscreen OpenGL 3.3 context (SDL offscreen driver on Mesa): "
+        ASSERT_NE(window, nullptr) << "No offscreen OpenGL 3.3 context (SDL offscreen driver, EGL on Mesa): "
                                    << (Log::Lines().empty() ? std::string("no reason logged")
                                                             : Log::Lines().back().text);
     }

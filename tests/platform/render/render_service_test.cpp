@@ -178,3 +178,28 @@ TEST(ParticleSystem, EmitsAtItsRateFadesAndStopsAfterItsDuration) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(NullRenderer, CountsWhatItIsGivenAndHasNoPixelsToShoot) {
+    NullRenderer r;
+    EXPECT_NE(r.CreateTexture(Image(2, 2), TextureFilter::Linear),
+              r.CreateTexture(Image(2, 2), TextureFilter::Linear));
+    DrawList list;
+    list.AddBox({}, Quat::Identity(), {1, 1, 1}, {});
+    const Vec3 rope[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}};
+    list.AddLineStrip(rope, 0.1f, {});
+    list.AddUiRect({0, 0, 10, 10}, {});
+    const RenderStats s = r.Render(list);
+    EXPECT_EQ(s.meshInstances, 1);
+    EXPECT_EQ(s.lineSegments, 2);
+    EXPECT_EQ(s.uiQuads, 1);
+    EXPECT_EQ(r.FramesRendered(), 1);
+    Log::Clear();
+    EXPECT_FALSE(r.Screenshot(::testing::TempDir() + "null.png"));
+    EXPECT_TRUE(Log::Contains("the null renderer has no frame to read"));
+}
+
+}  // namespace
+}  // namespace velmar
