@@ -54,9 +54,12 @@ bool IsGround(char c) { return IsSolid(c) || IsRamp(c) || c == '-' || c == '='; 
 int MaxPlainGap(int world) {
     // 0.65 / 0.75 / 0.85 of a full running jump's flat reach (24.8 units), rounded down.
     switch (world) {
-        case 1: return 16;
-        case 2: return 18;
-        default: return 21;
+        case 1:
+            return 16;
+        case 2:
+            return 18;
+        default:
+            return 21;
     }
 }
 
@@ -111,7 +114,8 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
         } else if (k == "lock") {
             level.locks.assign(w.begin() + 1, w.end());
         } else if (k == "camera") {
-            if (w.size() != 2 || !ToFloat(w[1], level.cameraDistance)) return fail("expected: camera DISTANCE");
+            if (w.size() != 2 || !ToFloat(w[1], level.cameraDistance))
+                return fail("expected: camera DISTANCE");
         } else if (k == "back") {
             float d = 0;
             if (w.size() != 3 || w[1] != "depth" || !ToFloat(w[2], d)) return fail("expected: back depth D");
@@ -126,14 +130,15 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
             }
             if (!level.legs.empty()) {
                 // leg b from a at 62 turn +90 [time 0.6] [off]
-                if (w.size() < 8 || w[2] != "from" || w[4] != "at" || w[6] != "turn" || !ToInt(w[5], leg.cornerColumn) ||
-                    !ToFloat(w[7], leg.turnDegrees)) {
+                if (w.size() < 8 || w[2] != "from" || w[4] != "at" || w[6] != "turn" ||
+                    !ToInt(w[5], leg.cornerColumn) || !ToFloat(w[7], leg.turnDegrees)) {
                     return fail("expected: leg NAME from PARENT at COLUMN turn DEGREES [time SECONDS] [off]");
                 }
                 leg.parent = w[3];
                 bool found = false;
                 for (const Leg& other : level.legs) found = found || other.name == leg.parent;
-                if (!found) return fail("leg \"" + leg.name + "\" starts from unknown leg \"" + leg.parent + "\"");
+                if (!found)
+                    return fail("leg \"" + leg.name + "\" starts from unknown leg \"" + leg.parent + "\"");
                 for (size_t i = 8; i < w.size(); ++i) {
                     if (w[i] == "time" && i + 1 < w.size() && ToFloat(w[i + 1], leg.turnTime)) {
                         ++i;
@@ -170,9 +175,11 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
         }
         if (!leg.parent.empty()) {
             for (const Leg& p : level.legs) {
-                if (p.name == leg.parent && (leg.cornerColumn < 0 || leg.cornerColumn > static_cast<int>(p.rows[0].size()))) {
+                if (p.name == leg.parent &&
+                    (leg.cornerColumn < 0 || leg.cornerColumn > static_cast<int>(p.rows[0].size()))) {
                     lineNo = leg.sourceLine;
-                    return fail("corner column " + std::to_string(leg.cornerColumn) + " is outside leg \"" + p.name + "\"");
+                    return fail("corner column " + std::to_string(leg.cornerColumn) + " is outside leg \"" +
+                                p.name + "\"");
                 }
             }
         }
@@ -216,16 +223,18 @@ std::vector<Box> MergeCells(const std::vector<std::string>& rows, char cell) {
             if (!extended) next.push_back({x0, x1, y, y + 1});
         }
         for (const Run& r : open) {
-            if (r.x0 >= 0) out.push_back({static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)});
+            if (r.x0 >= 0)
+                out.push_back({static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1),
+                               static_cast<float>(r.y1)});
         }
         open = std::move(next);
     }
     for (const Run& r : open) {
-        out.push_back({static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)});
+        out.push_back({static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1),
+                       static_cast<float>(r.y1)});
     }
-    std::sort(out.begin(), out.end(), [](const Box& a, const Box& b) {
-        return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const Box& a, const Box& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
     return out;
 }
 
@@ -254,7 +263,8 @@ struct Emitter {
 
     void Add(ojson o) { objects.push_back(std::move(o)); }
 
-    ojson Object(const std::string& id, const std::string& name, const std::string& parent, float x, float y, float z) {
+    ojson Object(const std::string& id, const std::string& name, const std::string& parent, float x, float y,
+                 float z) {
         ojson o;
         o["id"] = id;
         o["name"] = name;
@@ -263,16 +273,20 @@ struct Emitter {
         return o;
     }
 
-    void Solid(const std::string& legId, const std::string& leg, const Box& b, const std::string& name, const std::string& kind) {
+    void Solid(const std::string& legId, const std::string& leg, const Box& b, const std::string& name,
+               const std::string& kind) {
         ojson o = Object(NextId(leg, kind), name, legId, (b.x0 + b.x1) * 0.5f, (b.y0 + b.y1) * 0.5f, 0.0f);
         o["scale"] = Vec(b.x1 - b.x0, b.y1 - b.y0, kSlabDepth);
         o["colliders"] = ojson::array({{{"shape", "box"}}});
+        o["components"] = ojson::array({Mesh(kind == "beam" ? "Platform" : "Ground")});
         Add(std::move(o));
     }
 
+    static ojson Mesh(const char* surface) { return {{"type", "MeshRenderer"}, {"m_Surface", surface}}; }
+
     void Trigger(ojson& o, float w, float h) {
         o["scale"] = Vec(w, h, kSlabDepth);
-        o["colliders"] = ojson::array({{{"shape", "box"}, {"trigger", true}}});
+        o["colliders"] = ojson::array({{{"shape", "box"}, {"isTrigger", true}}});
     }
 };
 
@@ -338,7 +352,9 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                                    static_cast<float>(leg.cornerColumn) - 1.5f, h * 0.5f, 0.0f);
             trig["tag"] = "wtp";
             em.Trigger(trig, 1.0f, h);
-            trig["components"] = ojson::array({{{"type", "WorldTurnTrigger"}, {"m_ActualTurnPoint", {{"ref", leg.name + ".corner"}}}}});
+            trig["components"] = ojson::array(
+                {{{"type", "WorldTurnTrigger"},
+                  {"m_ActualTurnPoint", {{"ref", leg.name + ".corner"}, {"component", "WorldTurnPoint"}}}}});
             em.Add(trig);
             // Fill the corner square where the two slabs meet, up to the parent's ground before the corner.
             const std::vector<int> parentTops = GroundTops(parent.rows);
@@ -346,14 +362,15 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             const int fillTop = parentTops[static_cast<size_t>(at)];
             if (fillTop > 0) {
                 em.Solid("leg." + leg.parent, leg.parent,
-                         {static_cast<float>(leg.cornerColumn) - 2.0f, 0.0f, static_cast<float>(leg.cornerColumn) + 2.0f,
-                          static_cast<float>(fillTop)},
+                         {static_cast<float>(leg.cornerColumn) - 2.0f, 0.0f,
+                          static_cast<float>(leg.cornerColumn) + 2.0f, static_cast<float>(fillTop)},
                          "CornerFill", "corner");
             }
         }
 
         for (const Box& b : MergeCells(leg.rows, '#')) em.Solid(legId, leg.name, b, "Ground", "solid");
-        for (const Box& b : MergeCells(leg.rows, '-')) em.Solid(legId, leg.name, {b.x0, b.y0, b.x1, b.y0 + 0.5f}, "Beam", "beam");
+        for (const Box& b : MergeCells(leg.rows, '-'))
+            em.Solid(legId, leg.name, {b.x0, b.y0, b.x1, b.y0 + 0.5f}, "Beam", "beam");
 
         const int h = static_cast<int>(leg.rows.size());
         for (int r = 0; r < h; ++r) {
@@ -372,20 +389,23 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                         o["rotation"] = Vec(0, 0, ch == '/' ? 45.0f : -45.0f);
                         o["scale"] = Vec(1.4142f + 0.02f, t, kSlabDepth);
                         o["colliders"] = ojson::array({{{"shape", "box"}}});
+                        o["components"] = ojson::array({Emitter::Mesh("Ground")});
                         em.Add(std::move(o));
                         break;
                     }
                     case '^': {
-                        ojson o = em.Object(em.NextId(leg.name, "needle"), "Needle", legId, x + 0.5f, y + 0.25f, 0);
+                        ojson o =
+                            em.Object(em.NextId(leg.name, "needle"), "Needle", legId, x + 0.5f, y + 0.25f, 0);
                         em.Trigger(o, 1.0f, 0.5f);
-                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}});
+                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}, Emitter::Mesh("Hazard")});
                         em.Add(std::move(o));
                         break;
                     }
                     case 'x': {
-                        ojson o = em.Object(em.NextId(leg.name, "cutter"), "Cutter", legId, x + 0.5f, y + 0.5f, 0);
+                        ojson o =
+                            em.Object(em.NextId(leg.name, "cutter"), "Cutter", legId, x + 0.5f, y + 0.5f, 0);
                         em.Trigger(o, 0.9f, 0.9f);
-                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}});
+                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}, Emitter::Mesh("Hazard")});
                         em.Add(std::move(o));
                         break;
                     }
@@ -403,8 +423,9 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                         startY = y + 1.0f;
                         break;
                     case 'C': {
-                        ojson o = em.Object(em.NextId(leg.name, "cp"), "Checkpoint" + std::to_string(++checkpoints), legId,
-                                            x + 0.5f, y + 2.0f, 0);
+                        ojson o =
+                            em.Object(em.NextId(leg.name, "cp"), "Checkpoint" + std::to_string(++checkpoints),
+                                      legId, x + 0.5f, y + 2.0f, 0);
                         em.Trigger(o, 1.0f, 4.0f);
                         o["components"] = ojson::array({{{"type", "spawners"}}});
                         em.Add(std::move(o));
@@ -437,11 +458,13 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                 const int width = c - lastGround - 1;
                 const int dh = tops[static_cast<size_t>(c)] - tops[static_cast<size_t>(lastGround)];
                 const int maxRise = level.world == 1 ? 6 : 8;
-                out.gaps.push_back({leg.name, lastGround, width, dh, width <= MaxPlainGap(level.world) && dh <= maxRise});
+                out.gaps.push_back(
+                    {leg.name, lastGround, width, dh, width <= MaxPlainGap(level.world) && dh <= maxRise});
             }
             lastGround = c;
         }
-        em.extent = std::max(em.extent, static_cast<float>(tops.size()) + std::fabs(static_cast<float>(leg.cornerColumn)));
+        em.extent = std::max(
+            em.extent, static_cast<float>(tops.size()) + std::fabs(static_cast<float>(leg.cornerColumn)));
     }
     if (!haveStart || !haveFinish) {
         error = level.file + (haveStart ? ": the level has no finish F" : ": the level has no start S");
@@ -450,12 +473,12 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
 
     // One fall volume under everything, turning with the world.
     const float span = 2.0f * em.extent + 80.0f;
-    ojson fall = em.Object("fall", "FallZone", "World", 0, -kFallDepthBelow, 0);
+    ojson fall = em.Object("respawn", "FallZone", "World", 0, -kFallDepthBelow, 0);
     fall["scale"] = Vec(span, 1.0f, span);
-    fall["colliders"] = ojson::array({{{"shape", "box"}, {"trigger", true}}});
+    fall["colliders"] = ojson::array({{{"shape", "box"}, {"isTrigger", true}}});
     fall["components"] = ojson::array({{{"type", "RespawnPlayer"},
                                         {"Player", {{"ref", "hero"}}},
-                                        {"continuePanel", {{"ref", "skeleton/ContinuePanel"}}},
+                                        {"continuePanel", {{"ref", "skeleton/continue/Panel"}}},
                                         {"currentSpawnpoint", {{"ref", "spawnpoint"}}}}});
     em.Add(fall);
 
@@ -466,6 +489,18 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     hero["template"] = "hero";
     hero["position"] = Vec(startX, startY, 0);
     em.Add(hero);
+    if (!level.locks.empty()) {
+        // Abilities not yet taught are locked when the level starts.
+        ojson items = ojson::array();
+        for (const std::string& name : level.locks)
+            items.push_back({{"m_AbilityName", name}, {"m_Lock", true}});
+        ojson locks = em.Object("locks", "AbilityLocks", "", 0, 0, 0);
+        locks["components"] = ojson::array(
+            {{{"type", "LevelStartAbilityLock"},
+              {"m_List", {{"m_List", items}}},
+              {"m_Character", {{"ref", "hero"}, {"component", "GroundedCharacterController"}}}}});
+        em.Add(locks);
+    }
     ojson skeleton;
     skeleton["id"] = "skeleton";
     skeleton["template"] = "level_skeleton";
@@ -475,7 +510,8 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     std::snprintf(sceneName, sizeof sceneName, "level%02d", level.number);
     std::ostringstream s;
     s << "{\"name\": \"" << sceneName << "\", \"objects\": [\n";
-    for (size_t i = 0; i < em.objects.size(); ++i) s << " " << em.objects[i].dump() << (i + 1 < em.objects.size() ? ",\n" : "\n");
+    for (size_t i = 0; i < em.objects.size(); ++i)
+        s << " " << em.objects[i].dump() << (i + 1 < em.objects.size() ? ",\n" : "\n");
     s << "]}\n";
     out.sceneJson = s.str();
     out.warnings = std::move(em.warnings);

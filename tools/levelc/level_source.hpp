@@ -21,11 +21,11 @@ namespace velmar::levels {
 
 struct Leg {
     std::string name;
-    std::string parent;      // empty for the first leg
-    int cornerColumn = 0;    // column of the parent leg where this leg starts
-    float turnDegrees = 0;   // about world up; + turns left seen from above
+    std::string parent;     // empty for the first leg
+    int cornerColumn = 0;   // column of the parent leg where this leg starts
+    float turnDegrees = 0;  // about world up; + turns left seen from above
     float turnTime = 0.6f;
-    bool startsInactive = false;  // "off": the corner is switched on later by a collectible
+    bool startsInactive = false;    // "off": the corner is switched on later by a collectible
     std::vector<std::string> rows;  // top row first, as written
     int sourceLine = 0;
 };
@@ -61,9 +61,9 @@ std::vector<Box> MergeCells(const std::vector<std::string>& rows, char cell);
 
 struct Gap {
     std::string leg;
-    int fromColumn;  // last column with ground before the gap
-    int width;       // edge to edge, in units
-    int deltaHeight; // landing height minus take-off height
+    int fromColumn;   // last column with ground before the gap
+    int width;        // edge to edge, in units
+    int deltaHeight;  // landing height minus take-off height
     bool withinReach;
 };
 

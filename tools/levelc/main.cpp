@@ -1,15 +1,58 @@
-// velmar-levelc: expands content/levels/levelNN.lvl into content/scenes/levelNN.json and prints the gap report.
+// velmar-levelc: expands content/levels/levelNN.lvl into content/scenes/levelNN.json and prints the gap
+// report.
 //   velmar-levelc SOURCE.lvl OUTPUT.json
+//   velmar-levelc --all CONTENT_DIR     every level source, plus the menu, results and level skeleton
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "levelc/content_build.hpp"
 #include "levelc/level_source.hpp"
 
+namespace {
+
+void PrintReport(const velmar::levels::LevelSource& level, const velmar::levels::Expansion& expansion) {
+    std::printf("%s: level %d \"%s\", %zu gaps\n", level.file.c_str(), level.number, level.title.c_str(),
+                expansion.gaps.size());
+    for (const auto& g : expansion.gaps) {
+        std::printf("  leg %s after column %d: width %d, rise %d%s\n", g.leg.c_str(), g.fromColumn, g.width,
+                    g.deltaHeight, g.withinReach ? "" : "  BEYOND A PLAIN JUMP");
+    }
+    for (const auto& w : expansion.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+}
+
+bool Write(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "velmar-levelc: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--all") {
+        std::string error;
+        const auto content = velmar::levels::BuildContent(argv[2], error);
+        if (!content) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        for (const auto& [path, text] : content->files)
+            if (!Write(path, text)) return 1;
+        for (size_t i = 0; i < content->levels.size(); ++i)
+            PrintReport(content->levels[i], content->expansions[i]);
+        std::printf("wrote %zu files\n", content->files.size());
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: velmar-levelc SOURCE.lvl OUTPUT.json\n");
+        std::fprintf(stderr,
+                     "usage: velmar-levelc SOURCE.lvl OUTPUT.json | velmar-levelc --all CONTENT_DIR\n");
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -30,17 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::ofstream out(argv[2]);
-    out << expansion->sceneJson;
-    if (!out) {
-        std::fprintf(stderr, "velmar-levelc: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    std::printf("%s: level %d \"%s\", %zu gaps\n", argv[1], level->number, level->title.c_str(), expansion->gaps.size());
-    for (const auto& g : expansion->gaps) {
-        std::printf("  leg %s after column %d: width %d, rise %d%s\n", g.leg.c_str(), g.fromColumn, g.width, g.deltaHeight,
-                    g.withinReach ? "" : "  BEYOND A PLAIN JUMP");
-    }
-    for (const auto& w : expansion->warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    if (!Write(argv[2], expansion->sceneJson)) return 1;
+    PrintReport(*level, *expansion);
     return 0;
 }

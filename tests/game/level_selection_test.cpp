@@ -1,0 +1,225 @@
+// The menu and results scenes as the player meets them: the generated scene files loaded headless with an
+// in-memory store and the local game-services backend.
+#include "game/level_selection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/board_screen.hpp"
+#include "game/game_prefs.hpp"
+#include "game/level_timer.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs/memory_prefs_store.hpp"
+#include "platform/scene_file.hpp"
+#include "platform/services/local_adverts.hpp"
+#include "platform/services/local_game_services.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/ui_text.hpp"
+#include "services/gpgs_ids.hpp"
+
+namespace velmar {
+namespace {
+
+class MenuWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEchoToStderr(false);
+        Log::Clear();
+        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
+        UseSceneFiles(engine);
+        auto store = std::make_unique<MemoryPrefsStore>();
+        prefs = store.get();
+        engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::move(store)));
+        engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+        LocalGameServicesSettings settings;
+        settings.profileName = "Tester";
+        auto client = std::make_unique<LocalGameServices>(std::filesystem::path(), settings);
+        services = client.get();
+        engine.AddService<GameServicesClient>(std::move(client));
+        const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
+        engine.SetBuildList({{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}});
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60.0);
+    }
+    SceneObject& Object(std::string_view name) {
+        SceneObject* o = engine.GetActiveScene().FindObject(name);
+        if (!o) throw std::runtime_error("no object " + std::string(name));
+        return *o;
+    }
+    std::string TextOf(std::string_view name) {
+        return Object(name).GetComponentInChildren<UiText>(true)->GetText();
+    }
+    // The level panel may be closed: read the button's own flag.
+    bool Interactable(std::string_view name) { return Object(name).GetComponent<Button>()->m_Interactable; }
+
+    // The results scene after a finish in `seconds`, with "levelAt" as the finish leaves it.
+    void FinishRun(int levelAt, float seconds, bool signedIn) {
+        prefs->SetInt("levelAt", levelAt);
+        ASSERT_TRUE(engine.LoadScene(1));
+        LevelTimer* timer = engine.GetActiveScene().FindComponent<LevelTimer>();
+        ASSERT_NE(timer, nullptr);
+        timer->SetClock(seconds);
+        // As the level's stopwatch carries it across scenes.
+        timer->connected = signedIn;
+        engine.GetActiveScene().FindComponent<LevelSelection>()->connectedToGooglePlay = signedIn;
+        if (signedIn && !services->IsAuthenticated()) services->Authenticate(nullptr);
+        Frames(3);
+    }
+
+    Engine engine;
+    MemoryPrefsStore* prefs = nullptr;
+    LocalGameServices* services = nullptr;
+};
+
+TEST_F(MenuWorld, AFreshStoreOpensLevelOneOnlyAndPlaysTheStoryOnce) {
+    ASSERT_TRUE(engine.LoadScene(0));
+    Frames(2);
+    EXPECT_TRUE(Log::Contains("displayed story"));
+    EXPECT_EQ(prefs->GetInt("firstTime"), 1);
+    EXPECT_TRUE(Object("StoryRig").IsActiveSelf());
+    EXPECT_FALSE(Object("MenuHero").IsActiveSelf());
+    EXPECT_TRUE(Interactable("Level1"));
+    for (int n = 2; n <= 24; ++n) EXPECT_FALSE(Interactable("Level" + std::to_string(n))) << n;
+    EXPECT_EQ(TextOf("StarTotal"), "0");
+    EXPECT_TRUE(Object("LockWorld2").IsActiveSelf());
+    EXPECT_TRUE(Object("LockWorld3").IsActiveSelf());
+
+    // The story's events end it: the rig goes, the menu's hero comes back.
+    Frames(60 * 7);
+    EXPECT_FALSE(Object("StoryRig").IsActiveSelf());
+    EXPECT_TRUE(Object("MenuHero").IsActiveSelf());
+    EXPECT_FALSE(Object("StoryCamera").IsActiveSelf());
+
+    Log::Clear();
+    ASSERT_TRUE(engine.LoadScene(0));
+    Frames(2);
+    EXPECT_FALSE(Log::Contains("displayed story"));
+    EXPECT_FALSE(Object("StoryRig").IsActiveSelf());
+}
+
+TEST_F(MenuWorld, ResultsRateTheRunKeepTheBestAndSubmitOncePerImprovement) {
+    prefs->SetInt("firstTime", 1);
+    FinishRun(3, 40.0f, true);
+    EXPECT_EQ(TextOf("RunTime"), "00:40:00");
+    EXPECT_EQ(TextOf("BestTime"), "Best Time: 00:40:00");
+    EXPECT_EQ(TextOf("Target3"), "45 sec");
+    EXPECT_EQ(TextOf("Target2"), "60 sec");
+    EXPECT_EQ(TextOf("LevelTitle"), "Level 1 - 1");
+    for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_TRUE(Object(star).IsActiveSelf()) << star;
+    EXPECT_EQ(prefs->GetInt("levelstars1"), 3);
+    EXPECT_EQ(prefs->GetFloat("Leveltime1"), 40.0f);
+    EXPECT_EQ(prefs->GetInt("currentStars"), 3);
+    EXPECT_TRUE(Log::Contains("40000 milliseconds"));
+    EXPECT_TRUE(Log::Contains("Updated LeaderBoard"));
+    auto rows = services->GetLeaderboard(GPGSIds::leaderboard_level[0], 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, 40000);
+    EXPECT_EQ(services->GetScoresReported(), 1);
+
+    // A worse replay: one star shown, nothing stored lower, nothing submitted, no stars added.
+    FinishRun(3, 70.0f, true);
+    EXPECT_TRUE(Object("Star1").IsActiveSelf());
+    EXPECT_FALSE(Object("Star2").IsActiveSelf());
+    EXPECT_EQ(TextOf("BestTime"), "Best Time: 00:40:00");
+    EXPECT_EQ(prefs->GetInt("levelstars1"), 3);
+    EXPECT_EQ(prefs->GetFloat("Leveltime1"), 40.0f);
+    EXPECT_EQ(prefs->GetInt("currentStars"), 3);
+    EXPECT_EQ(services->GetScoresReported(), 1);
+
+    // A better one goes up again.
+    FinishRun(3, 38.5f, true);
+    EXPECT_EQ(services->GetScoresReported(), 2);
+    EXPECT_EQ(services->GetLeaderboard(GPGSIds::leaderboard_level[0], 10)[0].score, 38500);
+
+    // The menu then opens level 2 and counts the stars.
+    ASSERT_TRUE(engine.LoadScene(0));
+    Frames(2);
+    EXPECT_TRUE(Interactable("Level2"));
+    EXPECT_FALSE(Interactable("Level3"));
+    EXPECT_EQ(TextOf("StarTotal"), "3");
+    EXPECT_TRUE(Object("Level1Stars3").IsActiveSelf());
+    EXPECT_FALSE(Object("Level1Unrated").IsActiveSelf());
+    EXPECT_EQ(TextOf("Level1Best"), "00:38:50");
+}
+
+TEST_F(MenuWorld, NotSignedInSubmitsNothingAndLogsNothingOfTheBoard) {
+    prefs->SetInt("firstTime", 1);
+    FinishRun(3, 40.0f, false);
+    EXPECT_EQ(services->GetScoresReported(), 0);
+    EXPECT_FALSE(Log::Contains("milliseconds"));
+    EXPECT_FALSE(Log::Contains("LeaderBoard"));
+}
+
+TEST_F(MenuWorld, ResultsWithoutAFinishedLevelRateNothing) {
+    prefs->SetInt("firstTime", 1);
+    prefs->SetInt("Leveltime0", 1);  // such keys must not be touched or made
+    FinishRun(2, 40.0f, true);
+    EXPECT_FALSE(prefs->HasKey("levelstars0"));
+    EXPECT_EQ(prefs->GetInt("Leveltime0"), 1);
+    EXPECT_EQ(services->GetScoresReported(), 0);
+    EXPECT_TRUE(Log::Contains("No finished level to rate"));
+}
+
+TEST_F(MenuWorld, ThreeStarsOnAllEightLevelsUnlockTheWorldAchievement) {
+    prefs->SetInt("firstTime", 1);
+    services->Authenticate(nullptr);
+    for (int n = 1; n <= 7; ++n) prefs->SetInt(LevelStarsKey(n), 3);
+    FinishRun(10, 70.0f, true);  // level 8: 3 stars within 80 s
+    EXPECT_EQ(prefs->GetInt("levelstars8"), 3);
+    EXPECT_EQ(Log::Count("Updated achivment"), 1);
+    EXPECT_TRUE(services->GetAchievements()[0].unlocked);
+    EXPECT_FALSE(services->GetAchievements()[1].unlocked);
+
+    // The achievements screen shows it.
+    engine.GetActiveScene().FindComponent<LevelSelection>()->ShowAchivment();
+    Frames(1);
+    BoardScreen* board = engine.GetActiveScene().FindComponent<BoardScreen>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->IsOpen());
+    EXPECT_NE(board->GetRows().find("\u2605  Cleared the Cross Plains"), std::string::npos)
+        << board->GetRows();
+}
+
+TEST_F(MenuWorld, LeaderboardScreenShowsRankNameAndTime) {
+    prefs->SetInt("firstTime", 1);
+    FinishRun(3, 42.5f, true);
+    engine.GetActiveScene().FindComponent<LevelSelection>()->ShowLeaderBoard();
+    Frames(1);
+    BoardScreen* board = engine.GetActiveScene().FindComponent<BoardScreen>();
+    EXPECT_EQ(board->GetTitle(), "Leaderboard - Level 1");
+    EXPECT_NE(board->GetRows().find("#1"), std::string::npos);
+    EXPECT_NE(board->GetRows().find("Tester"), std::string::npos);
+    EXPECT_NE(board->GetRows().find("0:42.500"), std::string::npos);
+    EXPECT_EQ(TextOf("BoardRows"), board->GetRows());
+}
+
+TEST_F(MenuWorld, ASignInAnswerAfterTheMenuIsGoneIsDropped) {
+    prefs->SetInt("firstTime", 1);
+    ASSERT_TRUE(engine.LoadScene(0));
+    engine.RunFixedStep();  // the menu's entry asks to sign in
+    ASSERT_EQ(services->GetPendingCallbacks(), 1u);
+    ASSERT_TRUE(engine.LoadScene(1));  // the menu dies before the answer
+    Frames(2);
+    EXPECT_FALSE(Log::Contains(" logged in "));
+    EXPECT_EQ(services->GetPendingCallbacks(), 0u);
+}
+
+TEST_F(MenuWorld, WorldGatesInTheMenu) {
+    prefs->SetInt("firstTime", 1);
+    prefs->SetInt("maxLevel", 17);
+    for (int n = 1; n <= 14; ++n) prefs->SetInt(LevelStarsKey(n), 3);  // 42 stars, level 16 unrated
+    ASSERT_TRUE(engine.LoadScene(0));
+    Frames(2);
+    EXPECT_FALSE(Object("LockWorld2").IsActiveSelf());
+    EXPECT_TRUE(Object("LockWorld3").IsActiveSelf());
+    EXPECT_TRUE(Interactable("Level16"));
+    EXPECT_TRUE(Log::Contains("fetet"));
+    EXPECT_EQ(TextOf("StarTotal"), "42");
+}
+
+}  // namespace
+}  // namespace velmar

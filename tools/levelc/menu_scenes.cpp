@@ -1,0 +1,455 @@
+#include "levelc/menu_scenes.hpp"
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace velmar::levels {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+// The plan's targets (3 stars, 2 stars) and names, until a level's source sets its own.
+struct Planned {
+    float t3, t2;
+    const char* title;
+};
+constexpr Planned kPlan[24] = {
+    {45, 60, "First Steps"},
+    {50, 65, "Thorn Meadow"},
+    {52.5f, 70, "Crossroads"},
+    {55, 75, "Windmill Ledges"},
+    {50, 65, "Burrow Run"},
+    {60, 80, "Stone Walls"},
+    {55, 75, "Hayloft"},
+    {80, 105, "Gate of the Plains"},
+    {60, 80, "Canopy Ladders"},
+    {55, 70, "Rope Glide"},
+    {65, 85, "Millstream"},
+    {70, 90, "Swaying Boughs"},
+    {75, 95, "Fallen Timber"},
+    {70, 90, "Hunter's Trail"},
+    {52.5f, 65, "Woodland Dash"},
+    {100, 125, "Heart of the Wood"},
+    {65, 80, "Temple Steps"},
+    {60, 75, "Marble Halls"},
+    {70, 85, "Pillars of Olympia"},
+    {75, 90, "Front and Back"},
+    {80, 100, "The Forge"},
+    {55, 70, "Olympian Relay"},
+    {75, 95, "Wings of Bronze"},
+    {115, 140, "Summit of Olympia"},
+};
+
+const char* kWorldNames[3] = {"Cross Plains", "Woodlands", "Olympia"};
+
+ojson V2(float x, float y) { return ojson::array({x, y}); }
+ojson C4(float r, float g, float b, float a = 1.0f) { return ojson::array({r, g, b, a}); }
+ojson Ref(const std::string& id) { return {{"ref", id}}; }
+ojson RefC(const std::string& id, const std::string& type) { return {{"ref", id}, {"component", type}}; }
+
+// A rect anchored to a span of its parent (fractions), with an inset in canvas units.
+ojson Rect(float x0, float y0, float x1, float y1, float inset = 0) {
+    return {{"type", "RectTransform"},
+            {"m_AnchorMin", V2(x0, y0)},
+            {"m_AnchorMax", V2(x1, y1)},
+            {"m_SizeDelta", V2(-2 * inset, -2 * inset)}};
+}
+
+ojson Text(const std::string& text, float size, const char* align = "MiddleCenter",
+           ojson color = C4(1, 1, 1)) {
+    return {{"type", "UiText"},
+            {"m_Text", text},
+            {"m_FontSize", size},
+            {"m_Alignment", align},
+            {"m_Color", std::move(color)},
+            {"m_RaycastTarget", false}};
+}
+
+ojson Image(ojson color, bool raycast = true) {
+    return {{"type", "UiImage"}, {"m_Color", std::move(color)}, {"m_RaycastTarget", raycast}};
+}
+
+ojson Listener(const std::string& target, const std::string& type, const std::string& method,
+               const std::string& argument = "") {
+    return {{"target", RefC(target, type)}, {"method", method}, {"argument", argument}};
+}
+
+ojson Object(const std::string& id, const std::string& parent, ojson components, bool active = true) {
+    ojson o;
+    o["id"] = id;
+    o["name"] = id;
+    if (!parent.empty()) o["parent"] = parent;
+    if (!active) o["active"] = false;
+    o["components"] = std::move(components);
+    return o;
+}
+
+struct Scene {
+    ojson objects = ojson::array();
+    void Add(ojson o) { objects.push_back(std::move(o)); }
+    // A labelled button.
+    void Button(const std::string& id, const std::string& parent, ojson rect, const std::string& label,
+                float size, ojson onClick, ojson color = C4(0.18f, 0.32f, 0.52f)) {
+        Add(Object(id, parent,
+                   ojson::array({std::move(rect),
+                                 Image(std::move(color)),
+                                 {{"type", "Button"}, {"m_OnClick", std::move(onClick)}}})));
+        Add(Object(id + "Label", id, ojson::array({Rect(0, 0, 1, 1, 4), Text(label, size)})));
+    }
+    std::string Dump(const std::string& name) const {
+        std::ostringstream s;
+        s << "{\"name\": \"" << name << "\", \"objects\": [\n";
+        for (size_t i = 0; i < objects.size(); ++i)
+            s << " " << objects[i].dump() << (i + 1 < objects.size() ? ",\n" : "\n");
+        s << "]}\n";
+        return s.str();
+    }
+};
+
+ojson LevelRecords(const std::vector<Targets>& targets) {
+    ojson records = ojson::array();
+    for (const Targets& t : targets)
+        records.push_back(
+            {{"levelIndex", t.level}, {"time2stars", t.time2Stars}, {"time3stars", t.time3Stars}});
+    return records;
+}
+
+ojson Transition() {
+    ojson tips = ojson::array();
+    for (const std::string& t : LoadingTips()) tips.push_back(t);
+    return {{"id", "transition"},
+            {"template", "transition_screen"},
+            {"overrides", ojson::array({{{"type", "SceneLoader"}, {"Tips", tips}}})}};
+}
+
+ojson Template(const std::string& id, const std::string& name, const std::string& parent = "") {
+    ojson o{{"id", id}, {"template", name}};
+    if (!parent.empty()) o["parent"] = parent;
+    return o;
+}
+
+// The leaderboard and achievement screen, hidden until the player asks for one.
+void AddBoardScreen(Scene& s) {
+    s.Add(Object("Boards", "",
+                 ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 40}},
+                               {{"type", "RectTransform"}},
+                               {{"type", "BoardScreen"},
+                                {"panel", Ref("BoardPanel")},
+                                {"titleText", Ref("BoardTitle")},
+                                {"rowsText", Ref("BoardRows")}}})));
+    s.Add(Object("BoardPanel", "Boards",
+                 ojson::array({Rect(0.1f, 0.08f, 0.9f, 0.92f), Image(C4(0.05f, 0.07f, 0.12f, 0.96f))}),
+                 false));
+    s.Add(Object("BoardTitle", "BoardPanel", ojson::array({Rect(0, 0.85f, 1, 1, 8), Text("", 40)})));
+    s.Add(Object("BoardRows", "BoardPanel",
+                 ojson::array({Rect(0.05f, 0.16f, 0.95f, 0.85f), Text("", 28, "UpperLeft")})));
+    s.Button("BoardClose", "BoardPanel", Rect(0.35f, 0.02f, 0.65f, 0.14f), "Close", 30,
+             ojson::array({Listener("Boards", "BoardScreen", "Close")}));
+}
+
+}  // namespace
+
+const std::vector<std::string>& LoadingTips() {
+    static const std::vector<std::string> tips = {
+        "Hold jump to leap high, tap for a hop.",
+        "Just ran off an edge? You can still jump for a moment.",
+        "Missed a ledge? Push toward the wall to catch it, then press up.",
+        "At a crossroads the world turns around you; keep running.",
+        "Hold down while running to slide under beams.",
+        "Down + jump drops through wooden planks.",
+        "Continuing rewinds the clock to your checkpoint.",
+        "20 stars open the Woodlands, 40 open Olympia.",
+    };
+    return tips;
+}
+
+std::vector<Targets> LevelTargets(const std::vector<LevelSource>& sources) {
+    std::vector<Targets> out;
+    for (int i = 0; i < 24; ++i) out.push_back({i + 1, kPlan[i].t3, kPlan[i].t2, kPlan[i].title});
+    for (const LevelSource& s : sources) {
+        if (s.number < 1 || s.number > 24) continue;
+        Targets& t = out[static_cast<size_t>(s.number - 1)];
+        t.time3Stars = s.time3Stars;
+        t.time2Stars = s.time2Stars;
+        t.title = s.title;
+    }
+    return out;
+}
+
+std::string MenuSceneJson(const std::vector<Targets>& targets) {
+    Scene s;
+    s.Add(Template("stopwatch", "stopwatch"));
+    s.Add(Transition());
+    s.Add(Object("MenuCamera", "", ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 50}}})));
+
+    ojson buttons = ojson::array();
+    for (int n = 1; n <= 24; ++n) buttons.push_back(Ref("Level" + std::to_string(n)));
+    ojson selection = {{"type", "LevelSelection"},
+                       {"lvlButtons", buttons},
+                       {"levelPanel", Ref("LevelPanel")},
+                       {"mainPanel", Ref("MainPanel")},
+                       {"levels", LevelRecords(targets)},
+                       {"totalStarsText", Ref("StarTotal")},
+                       {"lockingPanels", ojson::array({Ref("LockWorld2"), Ref("LockWorld3")})},
+                       {"story", Ref("StoryRig")},
+                       {"character", Ref("MenuHero")},
+                       {"storyCamera", Ref("StoryCamera")},
+                       {"floatie", Ref("MenuFloatie")}};
+    s.Add(Object("Menu", "", ojson::array({{{"type", "Canvas"}}, {{"type", "RectTransform"}}, selection})));
+    s.Add(Object("Background", "Menu",
+                 ojson::array({Rect(0, 0, 1, 1), Image(C4(0.11f, 0.16f, 0.24f), false)})));
+
+    // The first panel: title, play, levels, boards, controls.
+    s.Add(Object("MainPanel", "Menu", ojson::array({Rect(0, 0, 1, 1)})));
+    s.Add(Object("Title", "MainPanel", ojson::array({Rect(0.05f, 0.72f, 0.95f, 0.92f), Text("VELMAR", 96)})));
+    s.Add(Object("Subtitle", "MainPanel",
+                 ojson::array({Rect(0.05f, 0.64f, 0.95f, 0.72f),
+                               Text("Velmar Tarrowick is lost. Run, jump and find the way home.", 28,
+                                    "MiddleCenter", C4(0.85f, 0.9f, 1.0f))})));
+    s.Button("PlayButton", "MainPanel", Rect(0.3f, 0.47f, 0.7f, 0.59f), "Play", 44,
+             ojson::array({Listener("Menu", "LevelSelection", "StartLevel")}), C4(0.2f, 0.55f, 0.25f));
+    s.Button("LevelsButton", "MainPanel", Rect(0.3f, 0.33f, 0.7f, 0.44f), "Levels", 36,
+             ojson::array({Listener("Menu", "LevelSelection", "ShowLevelPanel")}));
+    s.Button("BoardsButton", "MainPanel", Rect(0.3f, 0.21f, 0.495f, 0.3f), "Leaderboards", 26,
+             ojson::array({Listener("Menu", "LevelSelection", "ShowLeaderBoard")}));
+    s.Button("AchievementsButton", "MainPanel", Rect(0.505f, 0.21f, 0.7f, 0.3f), "Achievements", 26,
+             ojson::array({Listener("Menu", "LevelSelection", "ShowAchivment")}));
+    s.Add(Object("Controls", "MainPanel",
+                 ojson::array({Rect(0.02f, 0.02f, 0.98f, 0.17f),
+                               Text("Move: arrows / A D / left stick     Jump: Space / W / (A)     "
+                                    "Down: S / arrow down     Menus: Enter or click",
+                                    22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
+
+    // The level panel: three worlds side by side, eight levels each.
+    s.Add(Object("LevelPanel", "Menu", ojson::array({Rect(0, 0, 1, 1)}), false));
+    s.Add(Object("LevelHeader", "LevelPanel",
+                 ojson::array({Rect(0.02f, 0.88f, 0.6f, 0.98f), Text("Choose a level", 40, "MiddleLeft")})));
+    s.Add(Object("StarTotalLabel", "LevelPanel",
+                 ojson::array({Rect(0.6f, 0.88f, 0.8f, 0.98f),
+                               Text("\u2605 total", 30, "MiddleRight", C4(1, 0.85f, 0.3f))})));
+    s.Add(Object(
+        "StarTotal", "LevelPanel",
+        ojson::array({Rect(0.8f, 0.88f, 0.98f, 0.98f), Text("0", 40, "MiddleLeft", C4(1, 0.85f, 0.3f))})));
+    s.Button("BackButton", "LevelPanel", Rect(0.02f, 0.015f, 0.2f, 0.085f), "Back", 28,
+             ojson::array({Listener("Menu", "LevelSelection", "ShowMainPanel")}));
+    for (int w = 0; w < 3; ++w) {
+        const std::string world = "World" + std::to_string(w + 1);
+        const float x0 = w / 3.0f, x1 = (w + 1) / 3.0f;
+        s.Add(Object(world, "LevelPanel",
+                     ojson::array({Rect(x0, 0.1f, x1, 0.87f, 6), Image(C4(0.16f, 0.22f, 0.32f), false)})));
+        s.Add(Object(world + "Name", world,
+                     ojson::array({Rect(0, 0.88f, 1, 1, 4),
+                                   Text(std::to_string(w + 1) + "  " + kWorldNames[w], 30)})));
+        for (int k = 0; k < 8; ++k) {
+            const int n = w * 8 + k + 1;
+            const int col = k % 2, row = k / 2;
+            const std::string id = "Level" + std::to_string(n);
+            const float bx0 = col * 0.5f, by1 = 0.88f - row * 0.22f;
+            s.Add(Object(
+                id, world,
+                ojson::array(
+                    {Rect(bx0, by1 - 0.22f, bx0 + 0.5f, by1, 5),
+                     Image(C4(0.24f, 0.36f, 0.55f)),
+                     {{"type", "Button"},
+                      {"m_OnClick", ojson::array({Listener("Menu", "LevelSelection", "StartSelectedLevel",
+                                                           std::to_string(n + 1))})}}})));
+            // Children in the order the menu reads them: label, empty mark, 1-3 stars, best time.
+            s.Add(Object(id + "Number", id,
+                         ojson::array({Rect(0, 0.5f, 0.35f, 1, 2), Text(std::to_string(n), 34)})));
+            s.Add(Object(
+                id + "Unrated", id,
+                ojson::array({Rect(0.35f, 0.5f, 1, 1, 2),
+                              Text("\u2606\u2606\u2606", 30, "MiddleCenter", C4(0.6f, 0.65f, 0.7f))})));
+            for (int st = 1; st <= 3; ++st) {
+                std::string marks;
+                for (int m = 0; m < 3; ++m) marks += m < st ? "\u2605" : "\u2606";
+                s.Add(Object(id + "Stars" + std::to_string(st), id,
+                             ojson::array({Rect(0.35f, 0.5f, 1, 1, 2),
+                                           Text(marks, 30, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
+                             false));
+            }
+            s.Add(Object(id + "Best", id,
+                         ojson::array({Rect(0, 0, 1, 0.5f, 2),
+                                       Text("--:--:--", 22, "MiddleCenter", C4(0.85f, 0.9f, 1))})));
+        }
+        if (w > 0) {
+            const std::string lock = "LockWorld" + std::to_string(w + 1);
+            s.Add(
+                Object(lock, world, ojson::array({Rect(0, 0, 1, 1), Image(C4(0.03f, 0.04f, 0.07f, 0.85f))})));
+            const char* needs =
+                w == 1 ? "Locked\n20 \u2605 and level 8 rated" : "Locked\n40 \u2605 and level 16 rated";
+            s.Add(Object(lock + "Text", lock, ojson::array({Rect(0, 0, 1, 1, 10), Text(needs, 28)})));
+        }
+    }
+
+    // The opening story: the humming cube bursts and throws Velmar far from home. The rig is inactive until
+    // the story plays; EndStory sits four levels down so its fourth ancestor is the rig.
+    ojson hero = Object("MenuHero", "", ojson::array({{{"type", "SpriteRenderer"}, {"m_Sheet", "Hero"}}}));
+    hero["position"] = ojson::array({-4, -1.5, 12});
+    s.Add(hero);
+    ojson floatie = Object(
+        "MenuFloatie", "",
+        ojson::array({{{"type", "MeshRenderer"}, {"m_Shape", "Sphere"}, {"m_Color", C4(1, 0.6f, 0.2f)}}}));
+    floatie["position"] = ojson::array({4, 1, 12});
+    s.Add(floatie);
+    s.Add(Object("StoryCamera", "",
+                 ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 50}, {"m_Depth", 5}}}), false));
+    s.Add(Object("StoryRig", "",
+                 ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 60}}, {{"type", "RectTransform"}}}),
+                 false));
+    s.Add(Object("StorySky", "StoryRig", ojson::array({Rect(0, 0, 1, 1), Image(C4(0.02f, 0.02f, 0.05f))})));
+    s.Add(Object("StoryStage", "StorySky", ojson::array({Rect(0, 0, 1, 1)})));
+    s.Add(Object(
+        "StoryCube", "StoryStage",
+        ojson::array(
+            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(120, 120)}},
+             Image(C4(0.4f, 0.8f, 1.0f))})));
+    s.Add(Object(
+        "StoryHero", "StoryStage",
+        ojson::array(
+            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(-160, -60)}, {"m_SizeDelta", V2(40, 80)}},
+             Image(C4(0.9f, 0.5f, 0.3f))})));
+    s.Add(Object(
+        "StoryBurst", "StoryStage",
+        ojson::array(
+            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(10, 10)}},
+             Image(C4(1.0f, 0.95f, 0.6f, 0.9f))}),
+        false));
+    s.Add(Object("StoryText", "StoryStage",
+                 ojson::array({Rect(0.05f, 0.05f, 0.95f, 0.25f),
+                               Text("Far from home, a cube hums in the fields...", 32)})));
+    s.Add(Object("StoryTitle", "StoryStage",
+                 ojson::array({Rect(0.05f, 0.7f, 0.95f, 0.9f),
+                               Text("VELMAR TARROWICK", 64, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
+                 false));
+    ojson keys = ojson::array({
+        {{"target", Ref("StoryHero")},
+         {"time", 0.0},
+         {"position", ojson::array({-160, -60, 0})},
+         {"size", V2(40, 80)}},
+        {{"target", Ref("StoryHero")},
+         {"time", 1.5},
+         {"position", ojson::array({-60, -60, 0})},
+         {"size", V2(40, 80)}},
+        {{"target", Ref("StoryHero")},
+         {"time", 2.2},
+         {"position", ojson::array({-60, -60, 0})},
+         {"size", V2(40, 80)}},
+        {{"target", Ref("StoryHero")},
+         {"time", 3.4},
+         {"position", ojson::array({-900, 400, 0})},
+         {"size", V2(10, 20)}},
+        {{"target", Ref("StoryCube")},
+         {"time", 0.0},
+         {"position", ojson::array({0, 40, 0})},
+         {"size", V2(120, 120)}},
+        {{"target", Ref("StoryCube")},
+         {"time", 2.0},
+         {"position", ojson::array({0, 40, 0})},
+         {"size", V2(150, 150)}},
+        {{"target", Ref("StoryCube")},
+         {"time", 2.2},
+         {"position", ojson::array({0, 40, 0})},
+         {"size", V2(0, 0)}},
+        {{"target", Ref("StoryBurst")},
+         {"time", 2.2},
+         {"position", ojson::array({0, 40, 0})},
+         {"size", V2(10, 10)}},
+        {{"target", Ref("StoryBurst")},
+         {"time", 3.0},
+         {"position", ojson::array({0, 40, 0})},
+         {"size", V2(900, 900)}},
+    });
+    auto event = [](double time, const char* method) {
+        return ojson{{"time", time}, {"target", RefC("StoryEvents", "EndStory")}, {"method", method}};
+    };
+    ojson events = ojson::array({event(2.2, "CubeExplosion"), event(2.2, "UnDisplayText"),
+                                 event(3.4, "DisplayText"), event(6.0, "EndOfStory")});
+    s.Add(Object("StoryEvents", "StoryCube",
+                 ojson::array({{{"type", "StoryTimeline"}, {"keys", keys}, {"events", events}},
+                               {{"type", "EndStory"},
+                                {"floatie", Ref("MenuFloatie")},
+                                {"character", Ref("MenuHero")},
+                                {"storyChamera", Ref("StoryCamera")},
+                                {"cubeParticle", Ref("StoryBurst")},
+                                {"velmarText", Ref("StoryTitle")},
+                                {"storytext", Ref("StoryText")}}})));
+    AddBoardScreen(s);
+    return s.Dump("menu");
+}
+
+std::string ResultsSceneJson(const std::vector<Targets>& targets) {
+    Scene s;
+    s.Add(Template("stopwatch", "stopwatch"));
+    s.Add(Transition());
+    s.Add(Object("ResultsCamera", "", ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 50}}})));
+    ojson selection = {{"type", "LevelSelection"},
+                       {"levels", LevelRecords(targets)},
+                       {"currentLevelText", Ref("LevelTitle")},
+                       {"levelTimeText", Ref("RunTime")},
+                       {"fullStars", Ref("Target3")},
+                       {"twoStars", Ref("Target2")},
+                       {"bestLevelTimeText", Ref("BestTime")},
+                       {"stars", ojson::array({Ref("Star1"), Ref("Star2"), Ref("Star3")})}};
+    s.Add(
+        Object("Results", "", ojson::array({{{"type", "Canvas"}}, {{"type", "RectTransform"}}, selection})));
+    s.Add(Object("Background", "Results",
+                 ojson::array({Rect(0, 0, 1, 1), Image(C4(0.11f, 0.16f, 0.24f), false)})));
+    s.Add(Object("Heading", "Results",
+                 ojson::array({Rect(0.05f, 0.86f, 0.95f, 0.97f), Text("Level complete!", 48)})));
+    s.Add(Object("LevelTitle", "Results", ojson::array({Rect(0.05f, 0.78f, 0.95f, 0.86f), Text("", 34)})));
+    for (int i = 1; i <= 3; ++i) {
+        const float x0 = 0.3f + (i - 1) * 0.14f;
+        s.Add(Object("StarSlot" + std::to_string(i), "Results",
+                     ojson::array({Rect(x0, 0.58f, x0 + 0.12f, 0.78f),
+                                   Text("\u2606", 110, "MiddleCenter", C4(0.4f, 0.45f, 0.5f))})));
+        s.Add(
+            Object("Star" + std::to_string(i), "StarSlot" + std::to_string(i),
+                   ojson::array({Rect(0, 0, 1, 1), Text("\u2605", 110, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
+                   false));
+    }
+    s.Add(Object("RunTimeLabel", "Results",
+                 ojson::array({Rect(0.1f, 0.47f, 0.5f, 0.57f), Text("Time", 32, "MiddleRight")})));
+    s.Add(Object("RunTime", "Results",
+                 ojson::array({Rect(0.52f, 0.47f, 0.9f, 0.57f), Text("", 44, "MiddleLeft")})));
+    s.Add(Object("BestTime", "Results", ojson::array({Rect(0.1f, 0.39f, 0.9f, 0.47f), Text("", 30)})));
+    s.Add(Object("Target3Label", "Results",
+                 ojson::array({Rect(0.1f, 0.31f, 0.5f, 0.39f),
+                               Text("\u2605\u2605\u2605 within", 26, "MiddleRight", C4(1, 0.85f, 0.3f))})));
+    s.Add(Object("Target3", "Results",
+                 ojson::array({Rect(0.52f, 0.31f, 0.9f, 0.39f), Text("", 26, "MiddleLeft")})));
+    s.Add(Object("Target2Label", "Results",
+                 ojson::array({Rect(0.1f, 0.24f, 0.5f, 0.31f),
+                               Text("\u2605\u2605 within", 26, "MiddleRight", C4(1, 0.85f, 0.3f))})));
+    s.Add(Object("Target2", "Results",
+                 ojson::array({Rect(0.52f, 0.24f, 0.9f, 0.31f), Text("", 26, "MiddleLeft")})));
+    s.Button("RetryButton", "Results", Rect(0.04f, 0.05f, 0.27f, 0.17f), "Retry", 32,
+             ojson::array({Listener("Results", "LevelSelection", "RestartLevel")}));
+    s.Button("NextButton", "Results", Rect(0.28f, 0.05f, 0.51f, 0.17f), "Next level", 32,
+             ojson::array({Listener("Results", "LevelSelection", "StartLevel")}), C4(0.2f, 0.55f, 0.25f));
+    s.Button("LevelsButton", "Results", Rect(0.52f, 0.05f, 0.75f, 0.17f), "Levels", 32,
+             ojson::array({Listener("Results", "LevelSelection", "DisplayLevels")}));
+    s.Button("BoardButton", "Results", Rect(0.76f, 0.05f, 0.96f, 0.17f), "Leaderboard", 28,
+             ojson::array({Listener("Results", "LevelSelection", "ShowLeaderBoard")}));
+    AddBoardScreen(s);
+    return s.Dump("results");
+}
+
+std::string LevelSkeletonJson() {
+    Scene s;
+    s.Add(Object("Skeleton", "", ojson::array({{{"type", "SpawnerManager"}}})));
+    ojson stopwatch = Template("stopwatch", "stopwatch", "Skeleton");
+    s.Add(stopwatch);
+    ojson transition = Transition();
+    transition["parent"] = "Skeleton";
+    s.Add(transition);
+    s.Add(Template("display", "stopwatch_display", "Skeleton"));
+    s.Add(Template("continue", "continue_panel", "Skeleton"));
+    s.Add(Object("Hud", "Skeleton",
+                 ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 10}}, {{"type", "RectTransform"}}})));
+    s.Button("MenuButton", "Hud", Rect(0.88f, 0.9f, 0.99f, 0.98f), "Menu", 24,
+             ojson::array({Listener("finish", "FinishLevel", "resetScene")}));
+    return s.Dump("level_skeleton");
+}
+
+}  // namespace velmar::levels
