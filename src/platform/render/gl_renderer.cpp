@@ -926,6 +926,7 @@ void GlRenderer::Impl::DrawUi(const DrawList& list, int width, int height) {
 
 RenderStats GlRenderer::Render(const DrawList& list) {
     Impl& d = *m_Impl;
+    m_Presented = false;
     d.owner = this;
     d.stats = {};
     d.viewProj = ViewProjection(list.camera, m_Width, m_Height);
@@ -1042,7 +1043,10 @@ RenderStats GlRenderer::Render(const DrawList& list) {
 Image GlRenderer::ReadPixels() {
     Image image(m_Width, m_Height);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadBuffer(GL_BACK);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glReadBuffer(m_Presented ? GL_FRONT : GL_BACK);
+    if (glGetError() != GL_NO_ERROR) glReadBuffer(GL_BACK);
     glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, image.Data());
     image.FlipVertically();
     // The frame is opaque whatever blending left in the alpha channel.

@@ -25,8 +25,10 @@ public:
     int Width() const override { return m_Width; }
     int Height() const override { return m_Height; }
     RenderStats Render(const DrawList& list) override;
-    // Reads the frame drawn last: call after Render and before the window presents it.
+    // Reads the frame drawn last, also after the window presented it (then from the front buffer).
     Image ReadPixels() override;
+    // The window swapped buffers: the last frame is now in the front buffer.
+    void MarkPresented() { m_Presented = true; }
 
     // Waits until the GPU has finished the frame (benchmarks time whole frames this way).
     void Finish();
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<Impl> m_Impl;
     int m_Width = 1;
     int m_Height = 1;
+    bool m_Presented = false;
 };
 
 }  // namespace velmar

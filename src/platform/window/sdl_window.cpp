@@ -91,7 +91,11 @@ public:
         UpdateSize();
     }
 
-    void Present() override { SDL_GL_SwapWindow(m_Window); }
+    void Present() override {
+        SDL_GL_SwapWindow(m_Window);
+        // A pbuffer has only its back buffer, which keeps the frame; a window's goes undefined.
+        if (!m_Offscreen) m_Renderer->MarkPresented();
+    }
 
     bool PumpEvents(DeviceEventSink& sink) override {
         SDL_Event e;

@@ -94,6 +94,15 @@ TEST_F(GlRendererTest, MeshesOutsideTheViewAreNotDrawn) {
     EXPECT_EQ(renderer().Render(list).meshInstances, 3);
 }
 
+TEST_F(GlRendererTest, TheLastFrameCanBeReadAfterItWasPresented) {
+    DrawList list;
+    list.AddUiRect({0, 0, 1280, 720}, {1, 0, 0, 1});
+    renderer().Render(list);
+    window->Present();
+    const Image img = renderer().ReadPixels();
+    EXPECT_TRUE(Reddish(img.Get(640, 360)));
+}
+
 TEST_F(GlRendererTest, UiClipsToItsRectangleAndTextDrawsGlyphs) {
     DrawList list;
     list.PushUiClip({100, 100, 50, 50});
