@@ -17,6 +17,12 @@ void AbilityModule::InitModule(CharacterControllerBase* a_CharacterControllerBas
     ResetState();
 }
 
+CharacterControllerBase* AbilityModule::GetCharacterController() const {
+    return m_CharacterControllerBase.Get();
+}
+
+ControlledCollider* AbilityModule::GetControlledCollider() const { return m_ControlledColliderBase.Get(); }
+
 void AbilityModule::ResetState() {
     m_IsActive = false;
     m_StartActionPending = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "character/sprite_state.hpp"
 #include "platform/component.hpp"
 #include "platform/handle.hpp"
 #include "platform/math.hpp"
@@ -32,7 +33,7 @@ public:
     virtual void PlaceMovingColPoint() {}
     virtual bool IsApplicable() { return false; }
     virtual bool CanEnd() { return true; }
-    virtual std::string GetSpriteState() const { return m_ModuleName; }
+    virtual SpriteState GetSpriteState() const { return m_ModuleName; }
     virtual Vec2 GetCurrentVisualUp() const { return Vec2::Up(); }
 
     bool IsLocked() const { return m_IsLocked; }
@@ -51,8 +52,8 @@ public:
     DirectionInput* GetDirInput(std::string_view a_Name) const;
     ButtonInput* GetButtonInput(std::string_view a_Name) const;
 
-    CharacterControllerBase* GetCharacterController() const { return m_CharacterControllerBase.Get(); }
-    ControlledCollider* GetControlledCollider() const { return m_ControlledColliderBase.Get(); }
+    CharacterControllerBase* GetCharacterController() const;
+    ControlledCollider* GetControlledCollider() const;
 
     void Reflect(FieldVisitor& v) override;
 
