@@ -93,17 +93,31 @@ std::unique_ptr<PhysicsWorld> CreatePhysicsWorld() { return std::make_unique<Bul
 
 // ---- colliders ---------------------------------------------------------------------------------------
 
-BodyType BulletPhysicsWorld::ModeFor(const ColliderEntry& e) const {
-    const Rigidbody* body = e.object->GetComponent<Rigidbody>();
-    if (!body || !body->IsActiveAndEnabled()) return BodyType::Static;
-    if (body->IsKinematic()) return BodyType::Kinematic;
+namespace {
+// The Rigidbody that moves a collider: the nearest enabled one on its object or a parent.
+const Rigidbody* GoverningBody(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->GetParent()) {
+        const Rigidbody* rb = o->GetComponent<Rigidbody>();
+        if (rb && rb->IsActiveAndEnabled()) return rb;
+    }
+    return nullptr;
+}
+}  // namespace
+
+BodyType BulletPhysicsWorld::ModeFor(ColliderEntry& e) const {
+    const Rigidbody* body = GoverningBody(*e.object);
+    e.bodyOwner = body ? &body->GetSceneObject() : nullptr;
+    if (!body) return BodyType::Static;
+    // Colliders on children of a body move with it.
+    if (body->IsKinematic() || e.bodyOwner != e.object) return BodyType::Kinematic;
     if (e.collider->GetShape() == ColliderShape::TriangleMesh) return BodyType::Kinematic;
     // The body simulates its first collider in the world; others follow it.
-    for (Collider* c : e.object->GetComponents<Collider>()) {
-        if (c != e.collider && c->m_Entry && c->m_Entry->btObject && c->m_Entry->mode == BodyType::Dynamic) {
-            return BodyType::Kinematic;
-        }
+    for (const auto& comp : e.object->GetAllComponents()) {
+        const auto* c = dynamic_cast<const Collider*>(comp.get());
+        if (!c || c->IsDestroyed()) continue;
         if (c == e.collider) break;
+        if (c->m_Entry && c->m_Entry->btObject && c->m_Entry->mode == BodyType::Dynamic)
+            return BodyType::Kinematic;
     }
     return BodyType::Dynamic;
 }
@@ -147,14 +161,22 @@ void BulletPhysicsWorld::MarkShapeChanged(Collider& c) {
 }
 
 void BulletPhysicsWorld::RebuildBody(SceneObject& object) {
-    for (Collider* c : object.GetComponents<Collider>()) {
-        if (!c->m_Entry) continue;
-        DestroyBulletObject(*c->m_Entry);
+    // The object's colliders and those of its children, which move with its body.
+    std::vector<ColliderEntry*> entries;
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& comp : o->GetAllComponents()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (c && c->m_Entry) entries.push_back(c->m_Entry);
+        }
+        for (auto it = o->GetChildren().rbegin(); it != o->GetChildren().rend(); ++it) stack.push_back(*it);
     }
-    for (Collider* c : object.GetComponents<Collider>()) {
-        if (!c->m_Entry) continue;
-        UpdateQueryShape(*c->m_Entry);
-        CreateBulletObject(*c->m_Entry);
+    for (ColliderEntry* e : entries) DestroyBulletObject(*e);
+    for (ColliderEntry* e : entries) {
+        UpdateQueryShape(*e);
+        CreateBulletObject(*e);
     }
 }
 
@@ -418,7 +440,7 @@ void BulletPhysicsWorld::FlushDirty() {
 
 bool BulletPhysicsWorld::PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const {
     if (a.mode == BodyType::Static && b.mode == BodyType::Static) return false;
-    if (a.object == b.object) return false;
+    if (a.object == b.object || (a.bodyOwner && a.bodyOwner == b.bodyOwner)) return false;
     if (!(m_LayerMatrix[a.layer & 31] >> (b.layer & 31) & 1u)) return false;
     if (!m_IgnoredPairs.empty() &&
         m_IgnoredPairs.count({std::min(a.order, b.order), std::max(a.order, b.order)})) {

@@ -46,6 +46,7 @@ struct ColliderEntry {
     int layer = 0;
     bool trigger = false;
     BodyType mode = BodyType::Static;  // how it is simulated now
+    SceneObject* bodyOwner = nullptr;  // the object of the Rigidbody moving it, if any
     bool dirty = false;
     bool shapeDirty = false;
     bool teleport = false;  // moved by the game, not by the simulation's write-back
@@ -161,7 +162,7 @@ private:
     void UpdateQueryShape(ColliderEntry& e);
     void CreateBulletObject(ColliderEntry& e);
     void DestroyBulletObject(ColliderEntry& e);
-    BodyType ModeFor(const ColliderEntry& e) const;
+    BodyType ModeFor(ColliderEntry& e) const;
     void RemoveEntry(ColliderEntry& e);
     void CollectTouches(std::vector<TouchPair>& out);
     void DeliverEvents(std::vector<PendingEvent>& list);

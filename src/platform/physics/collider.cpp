@@ -72,29 +72,36 @@ void Collider::SetDesc(const ColliderDesc& desc) {
 }
 
 void Collider::SetCenter(Vec3 center) {
+    if (m_Desc.center == center) return;  // set every step by some callers
     m_Desc.center = center;
     ShapeChanged();
 }
 void Collider::SetSize(Vec3 size) {
+    if (m_Desc.size == size) return;  // set every step by some callers
     m_Desc.size = size;
     ShapeChanged();
 }
 void Collider::SetRadius(float radius) {
+    if (m_Desc.radius == radius) return;  // set every step by some callers
     m_Desc.radius = radius;
     ShapeChanged();
 }
 void Collider::SetHeight(float height) {
+    if (m_Desc.height == height) return;  // set every step by some callers
     m_Desc.height = height;
     ShapeChanged();
 }
 void Collider::SetTrigger(bool trigger) {
+    if (m_Desc.isTrigger == trigger) return;  // set every step by some callers
     m_Desc.isTrigger = trigger;
     ShapeChanged();
 }
 
 int Collider::GetLayer() const { return GetSceneObject().GetLayer(); }
 
-Rigidbody* Collider::GetAttachedRigidbody() const { return GetSceneObject().GetComponent<Rigidbody>(); }
+Rigidbody* Collider::GetAttachedRigidbody() const {
+    return GetSceneObject().GetComponentInParent<Rigidbody>();
+}
 
 void Collider::GetWorldCapsule(Vec3& point0, Vec3& point1, float& radius) const {
     const SceneObject& o = GetSceneObject();

@@ -59,7 +59,7 @@ public:
     bool IsTrigger() const { return m_Desc.isTrigger; }
     void SetTrigger(bool trigger);
     int GetLayer() const;
-    // The Rigidbody on this collider's object, or null for static geometry.
+    // The Rigidbody on this collider's object or its nearest parent with one, or null for static geometry.
     Rigidbody* GetAttachedRigidbody() const;
 
     // World-space capsule of a capsule collider (hemisphere centres, radius), for tests and tools.

@@ -4,8 +4,10 @@
 // simulation step. A kinematic body is moved by the game: MovePosition/MoveRotation take effect at the next
 // simulation step, and moving the object directly moves its colliders for queries at once.
 //
-// A dynamic body simulates its first collider; further colliders on the object follow it as kinematic
-// shapes. Triangle meshes cannot be dynamic: a dynamic body with a mesh collider runs as kinematic.
+// A dynamic body simulates its first collider; further colliders on the object and colliders on its children
+// follow it as kinematic shapes (one step behind in the simulation; at once for queries), and never collide
+// with the body they belong to. Triangle meshes cannot be dynamic: a dynamic body with a mesh collider runs
+// as kinematic.
 #include "platform/component.hpp"
 #include "platform/math.hpp"
 

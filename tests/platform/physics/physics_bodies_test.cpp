@@ -62,6 +62,32 @@ TEST_F(PhysicsBodies, KinematicMoveTakesEffectAtTheNextStepAndPushesDynamicBodie
     EXPECT_GT(crate.GetAttachedRigidbody()->GetVelocity().x, 0.0f);
 }
 
+TEST_F(PhysicsBodies, ChildCollidersMoveWithTheirParentsBodyAndDoNotCollideWithIt) {
+    Collider& hull = Box("hull", Vec3(0, 5, 0), Vec3(1, 1, 1));
+    Rigidbody* body = hull.GetSceneObject().AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    SceneObject* fin = GetScene().CreateObject("fin", &hull.GetSceneObject());
+    fin->SetLocalPosition(Vec3(0, 0.4f, 0));  // overlaps the hull's own box
+    ColliderDesc d;
+    d.size = Vec3(0.2f, 1, 0.2f);
+    Collider& finCollider = AddCollider(*fin, d);
+    EXPECT_EQ(finCollider.GetAttachedRigidbody(), body);
+    body->SetVelocity(Vec3(1, 0, 0));
+    for (int i = 0; i < 10; ++i) {
+        World().StepSimulation(0.02f);
+        World().DeliverNotifications();
+    }
+    // No push between the two: the body kept its velocity and the fin rode along.
+    EXPECT_NEAR(body->GetVelocity().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(body->GetVelocity().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(fin->GetPosition().x, 0.2f, 1e-4f);
+    CastHit hit;
+    ASSERT_TRUE(
+        World().Raycast(Vec3(0.2f, 9, 0), Vec3(0, -1, 0), 10.0f, kAllLayers, QueryTriggers::Ignore, &hit));
+    EXPECT_EQ(hit.object.Get(), fin);
+    EXPECT_NEAR(hit.point.y, 5.9f, kGeomTolerance);
+}
+
 TEST_F(PhysicsBodies, SwitchingToKinematicStopsTheSimulationMovingIt) {
     Collider& ball = Sphere("ball", Vec3(0, 5, 0), 0.5f);
     Rigidbody* body = ball.GetSceneObject().AddComponent<Rigidbody>();
