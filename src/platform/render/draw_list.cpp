@@ -14,6 +14,8 @@ void DrawList::Clear() {
     particleBatches.clear();
     texts.clear();
     ui.clear();
+    uiVertices.clear();
+    uiIndices.clear();
     m_ClipStack.clear();
 }
 
@@ -82,6 +84,27 @@ void DrawList::AddUiText(std::string_view text, float x, float y, float fontSize
     d.text = std::string(text);
     d.fontSize = fontSize;
     d.color = color;
+    ApplyClip(d);
+    ui.push_back(std::move(d));
+}
+
+void DrawList::AddUiTriangles(std::span<const UiVertex> vertices, std::span<const uint16_t> indices,
+                              TextureId texture) {
+    UiDraw d;
+    d.kind = UiDraw::Kind::Triangles;
+    d.texture = texture;
+    d.firstIndex = static_cast<uint32_t>(uiIndices.size());
+    const auto base = static_cast<uint32_t>(uiVertices.size());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() ||
+            indices[i + 2] >= vertices.size()) {
+            continue;
+        }
+        for (size_t k = 0; k < 3; ++k) uiIndices.push_back(base + indices[i + k]);
+    }
+    d.indexCount = static_cast<uint32_t>(uiIndices.size()) - d.firstIndex;
+    if (d.indexCount == 0) return;
+    uiVertices.insert(uiVertices.end(), vertices.begin(), vertices.end());
     ApplyClip(d);
     ui.push_back(std::move(d));
 }

@@ -38,6 +38,10 @@ public:
     void AddText(const TextDraw& draw) { texts.push_back(draw); }
     void AddUiRect(ScreenRect rect, Color color, TextureId texture = kNoTexture, UvRect uv = {});
     void AddUiText(std::string_view text, float x, float y, float fontSize, Color color);
+    // Indexed triangles in window pixels (rounded frames, anti-aliased lines of the debug layer); indices
+    // refer to `vertices`. Out-of-range indices drop their triangle.
+    void AddUiTriangles(std::span<const UiVertex> vertices, std::span<const uint16_t> indices,
+                        TextureId texture = kNoTexture);
     // Later UI draws are clipped to this rectangle until PopUiClip.
     void PushUiClip(ScreenRect rect);
     void PopUiClip();
@@ -54,6 +58,8 @@ public:
     std::vector<ParticleBatch> particleBatches;
     std::vector<TextDraw> texts;
     std::vector<UiDraw> ui;
+    std::vector<UiVertex> uiVertices;
+    std::vector<uint32_t> uiIndices;  // into uiVertices
 
 private:
     void ApplyClip(UiDraw& d) const;

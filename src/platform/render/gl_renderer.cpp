@@ -902,7 +902,13 @@ void GlRenderer::Impl::DrawUi(const DrawList& list, int width, int height) {
                 applyClip(clip, clipRect);
             }
         }
-        if (d.kind == UiDraw::Kind::Rect) {
+        if (d.kind == UiDraw::Kind::Triangles) {
+            for (uint32_t k = 0; k < d.indexCount; ++k) {
+                const UiVertex& v = list.uiVertices[list.uiIndices[d.firstIndex + k]];
+                verts.push_back({v.position.x, v.position.y, 0.0f, v.uv.x, v.uv.y, Byte(v.color.r),
+                                 Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)});
+            }
+        } else if (d.kind == UiDraw::Kind::Rect) {
             const ScreenRect& r = d.rect;
             // Pixel space has y down: the quad's "bottom" corners are at y + height.
             Quad({r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0},

@@ -88,7 +88,7 @@ Skeleton Solve(const Pose& p) {
 // Draws a figure whose local coordinates have y up and the feet at the origin, into a cell.
 class FigurePainter {
 public:
-    FigurePainter(Canvas& canvas, Vec2 origin) : m_Canvas(canvas), m_Origin(origin) {}
+    FigurePainter(RasterCanvas& canvas, Vec2 origin) : m_Canvas(canvas), m_Origin(origin) {}
 
     Vec2 ToPixel(Vec2 p) const { return {m_Origin.x + p.x, m_Origin.y - p.y}; }
 
@@ -229,11 +229,11 @@ public:
     }
 
 private:
-    Canvas& m_Canvas;
+    RasterCanvas& m_Canvas;
     Vec2 m_Origin;
 };
 
-void DrawFigure(Canvas& canvas, Vec2 origin, const Pose& pose) {
+void DrawFigure(RasterCanvas& canvas, Vec2 origin, const Pose& pose) {
     const Skeleton s = Solve(pose);
     FigurePainter f(canvas, origin);
     f.Arm(s, 0, true);
@@ -567,7 +567,7 @@ Image Grass(int n) {
         Color c = Mix({0.27f, 0.50f, 0.20f, 1}, {0.44f, 0.66f, 0.27f, 1}, f * 1.2f - 0.1f);
         return Mix(c, {0.56f, 0.74f, 0.32f, 1}, (blades - 0.6f) * 2.0f);
     });
-    Canvas c(img);
+    RasterCanvas c(img);
     // A few small flowers.
     for (int i = 0; i < 6; ++i) {
         const float x = TileNoise(i * 3.3f, 1.7f, 1 << 20, 5) * n,
@@ -665,7 +665,7 @@ Image Bronze(int n) {
         const float patina = TileFbm(u / s * 4, v / s * 4, 4, 82);
         return Mix(c, {0.35f, 0.60f, 0.50f, 1}, (patina - 0.62f) * 2.5f);
     });
-    Canvas c(img);
+    RasterCanvas c(img);
     const float s = static_cast<float>(n);
     for (float x : {s * 0.125f, s * 0.625f})
         for (float y : {s * 0.125f, s * 0.625f}) {
@@ -722,7 +722,7 @@ SpriteSheet GenerateHeroSpriteSheet() {
     for (const StateArt& a : art) total += a.frames;
     const int rows = (total + sheet.columns - 1) / sheet.columns;
     sheet.atlas = Image(sheet.columns * sheet.cellSize, rows * sheet.cellSize);
-    Canvas canvas(sheet.atlas);
+    RasterCanvas canvas(sheet.atlas);
     int frame = 0;
     for (const StateArt& a : art) {
         sheet.clips.push_back({a.name, frame, a.frames, a.fps, a.loop});

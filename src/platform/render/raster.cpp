@@ -5,7 +5,7 @@
 
 namespace velmar {
 
-void Canvas::BlendPixel(int x, int y, Color c, float coverage) {
+void RasterCanvas::BlendPixel(int x, int y, Color c, float coverage) {
     if (x < 0 || y < 0 || x >= m_Image.Width() || y >= m_Image.Height()) return;
     const float a = Clamp01(c.a * coverage);
     if (a <= 0.0f) return;
@@ -17,7 +17,7 @@ void Canvas::BlendPixel(int x, int y, Color c, float coverage) {
 }
 
 template <class Distance>
-void Canvas::Fill(float x0, float y0, float x1, float y1, Color color, Distance distance) {
+void RasterCanvas::Fill(float x0, float y0, float x1, float y1, Color color, Distance distance) {
     const int ix0 = std::max(0, static_cast<int>(std::floor(x0 - 1)));
     const int iy0 = std::max(0, static_cast<int>(std::floor(y0 - 1)));
     const int ix1 = std::min(m_Image.Width() - 1, static_cast<int>(std::ceil(x1 + 1)));
@@ -31,11 +31,11 @@ void Canvas::Fill(float x0, float y0, float x1, float y1, Color color, Distance 
     }
 }
 
-void Canvas::FillCircle(Vec2 c, float r, Color color) {
+void RasterCanvas::FillCircle(Vec2 c, float r, Color color) {
     Fill(c.x - r, c.y - r, c.x + r, c.y + r, color, [&](Vec2 p) { return (p - c).Length() - r; });
 }
 
-void Canvas::FillSegment(Vec2 a, Vec2 b, float ra, float rb, Color color) {
+void RasterCanvas::FillSegment(Vec2 a, Vec2 b, float ra, float rb, Color color) {
     const float r = std::max(ra, rb);
     const Vec2 ba = b - a;
     const float len2 = std::max(ba.SqrLength(), 1e-8f);
@@ -46,7 +46,7 @@ void Canvas::FillSegment(Vec2 a, Vec2 b, float ra, float rb, Color color) {
          });
 }
 
-void Canvas::FillPolyline(std::span<const Vec2> pts, float radius, Color color) {
+void RasterCanvas::FillPolyline(std::span<const Vec2> pts, float radius, Color color) {
     if (pts.empty()) return;
     float x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
     for (Vec2 p : pts) {
@@ -64,7 +64,7 @@ void Canvas::FillPolyline(std::span<const Vec2> pts, float radius, Color color) 
     });
 }
 
-void Canvas::FillPolygon(std::span<const Vec2> pts, Color color) {
+void RasterCanvas::FillPolygon(std::span<const Vec2> pts, Color color) {
     if (pts.size() < 3) return;
     float x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
     for (Vec2 p : pts) {
@@ -85,7 +85,7 @@ void Canvas::FillPolygon(std::span<const Vec2> pts, Color color) {
     });
 }
 
-void Canvas::FillRect(float x0, float y0, float x1, float y1, Color color, float r) {
+void RasterCanvas::FillRect(float x0, float y0, float x1, float y1, Color color, float r) {
     const Vec2 c{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
     const Vec2 h{(x1 - x0) * 0.5f, (y1 - y0) * 0.5f};
     r = std::min({r, h.x, h.y});
@@ -96,7 +96,7 @@ void Canvas::FillRect(float x0, float y0, float x1, float y1, Color color, float
     });
 }
 
-void Canvas::Clear(Color color) {
+void RasterCanvas::Clear(Color color) {
     const Rgba8 c = ToRgba8(color);
     for (int y = 0; y < m_Image.Height(); ++y)
         for (int x = 0; x < m_Image.Width(); ++x) m_Image.Set(x, y, c);

@@ -7,9 +7,9 @@
 
 namespace velmar {
 
-class Canvas {
+class RasterCanvas {
 public:
-    explicit Canvas(Image& image) : m_Image(image) {}
+    explicit RasterCanvas(Image& image) : m_Image(image) {}
 
     void FillCircle(Vec2 center, float radius, Color color);
     // A stroke with round ends whose radius goes from ra at a to rb at b.

@@ -120,16 +120,24 @@ struct ScreenRect {
     constexpr bool operator==(const ScreenRect&) const = default;
 };
 
+struct UiVertex {
+    Vec2 position;  // window pixels, origin at the top-left
+    Vec2 uv;
+    Color color;
+};
+
 // Screen space: pixels, origin at the top-left of the window.
 struct UiDraw {
-    enum class Kind : uint8_t { Rect, Text };
+    enum class Kind : uint8_t { Rect, Text, Triangles };
     Kind kind = Kind::Rect;
     ScreenRect rect;  // Rect: the quad; Text: x, y is the top-left of the first line
     Color color;
     TextureId texture = kNoTexture;
     UvRect uv;
     std::string text;
-    float fontSize = 24.0f;  // pixels per line
+    float fontSize = 24.0f;   // pixels per line
+    uint32_t firstIndex = 0;  // Triangles: a range of DrawList::uiIndices into uiVertices
+    uint32_t indexCount = 0;
     bool clip = false;
     ScreenRect clipRect;
 };

@@ -47,7 +47,7 @@ const std::vector<UiSpriteCell>& UiSpriteCells() {
 
 Image GenerateUiSpriteAtlas() {
     Image atlas(kUiAtlasSize, kUiAtlasSize);
-    Canvas paint(atlas);
+    RasterCanvas paint(atlas);
     for (const UiSpriteCell& cell : UiSpriteCells()) {
         const Vec2 c = Center(cell);
         const float x0 = static_cast<float>(cell.x), y0 = static_cast<float>(cell.y);

@@ -94,6 +94,21 @@ TEST_F(GlRendererTest, MeshesOutsideTheViewAreNotDrawn) {
     EXPECT_EQ(renderer().Render(list).meshInstances, 3);
 }
 
+TEST_F(GlRendererTest, UiTrianglesDrawInPixelsAndDropBadIndices) {
+    DrawList list;
+    const Color red{1, 0, 0, 1};
+    const UiVertex v[] = {{{100, 100}, {0, 0}, red}, {{300, 100}, {1, 0}, red}, {{100, 300}, {0, 1}, red}};
+    const uint16_t good[] = {0, 1, 2};
+    const uint16_t bad[] = {0, 1, 7};
+    list.AddUiTriangles(v, bad);
+    EXPECT_TRUE(list.ui.empty());
+    list.AddUiTriangles(v, good);
+    renderer().Render(list);
+    const Image img = renderer().ReadPixels();
+    EXPECT_TRUE(Reddish(img.Get(130, 130)));   // inside the triangle
+    EXPECT_FALSE(Reddish(img.Get(280, 280)));  // beyond its hypotenuse
+}
+
 TEST_F(GlRendererTest, TheLastFrameCanBeReadAfterItWasPresented) {
     DrawList list;
     list.AddUiRect({0, 0, 1280, 720}, {1, 0, 0, 1});
