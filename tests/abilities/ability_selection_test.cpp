@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "input/player_input.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/scene_file.hpp"
 
 namespace velmar {
 namespace {
@@ -452,6 +454,46 @@ TEST(GroundedControllerAbilityModule, SeesTheGroundedControllerAndTheCapsuleColl
         EXPECT_EQ(m->GetGroundedController(), controller);
         EXPECT_EQ(m->GetCapsuleCollider(), collider);
     }
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(AbilityModuleManager, SlotsAndUnlockListsLoadFromASceneFile) {
+    Log::SetEchoToStderr(false);
+    Log::Clear();
+    Engine engine;
+    const std::string text = R"({"name": "modules", "objects": [
+      {"id": "DashTemplate", "name": "DashTemplate", "active": false,
+       "components": [{"type": "DashTestModule", "m_ModuleName": "Dash", "m_Priority": 3, "m_MaxCharges": 2}]},
+      {"id": "Hero", "name": "Hero", "position": [0, 1, 0],
+       "components": [{"type": "ControlledCapsuleCollider"},
+                      {"type": "AbilityModuleManager", "m_AbilitySlots": [
+                         {"m_AbilityModuleTemplate": {"ref": "DashTemplate", "component": "DashTestModule"}},
+                         {"m_AbilityModuleTemplate": null}]},
+                      {"type": "TestWalker",
+                       "m_ControlledCollider": {"ref": "Hero", "component": "ControlledCapsuleCollider"},
+                       "m_AbilityManager": {"ref": "Hero", "component": "AbilityModuleManager"}}]},
+      {"id": "Lock", "name": "Lock", "components": [{"type": "LevelStartAbilityLock",
+        "m_Character": {"ref": "Hero", "component": "TestWalker"},
+        "m_List": {"m_List": [{"m_AbilityName": "Dash", "m_Lock": true}]}}]}]})";
+    const std::string path = ::testing::TempDir() + "ability_modules_scene.json";
+    std::ofstream(path) << text;
+    UseSceneFiles(engine);
+    ASSERT_TRUE(engine.LoadSceneFile(path));
+    auto* manager = engine.GetActiveScene().FindComponent<AbilityModuleManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetModules().size(), 1u);
+    auto* dash = static_cast<DashTestModule*>(manager->GetModuleWithName("Dash"));
+    ASSERT_NE(dash, nullptr);
+    EXPECT_EQ(dash->m_Priority, 3);
+    EXPECT_EQ(dash->m_Charges, 2);
+    engine.RunFixedStep();
+    EXPECT_TRUE(dash->IsLocked());
+    for (const LogLine& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 }  // namespace
