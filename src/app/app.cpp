@@ -8,6 +8,7 @@
 
 #include "character/hero_report.hpp"
 #include "game/game_prefs.hpp"
+#include "game/progress.hpp"
 #include "input/input_recording.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_service.hpp"
@@ -23,6 +24,7 @@
 #include "platform/run_report.hpp"
 #include "platform/scene_file.hpp"
 #include "platform/services/local_adverts.hpp"
+#include "platform/services/local_game_services.hpp"
 #include "platform/ui/debug_gui.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/window/window.hpp"
@@ -59,7 +61,9 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
     Run run;
     std::optional<std::filesystem::path> dataDir;
     if (!options.dataDir.empty()) dataDir = std::filesystem::path(options.dataDir);
-    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(OpenPrefsStore(UserDataDirectory(dataDir))));
+    const std::filesystem::path dataPath = UserDataDirectory(dataDir);
+    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(OpenPrefsStore(dataPath)));
+    engine.AddService<GameServicesClient>(std::make_unique<LocalGameServices>(dataPath));
 
     if (!options.inputTrack.empty()) {
         std::string error;
@@ -141,7 +145,8 @@ int RunApp(const AppOptions& options) {
     Log::SetEchoToStderr(true);
     Engine engine;
     if (!engine.GetClock().SetFixedStep(options.fixedStep)) {
-        Log::Error("--fixed-step must be a positive number of seconds, got " + std::to_string(options.fixedStep));
+        Log::Error("--fixed-step must be a positive number of seconds, got " +
+                   std::to_string(options.fixedStep));
         return 2;
     }
     engine.GetRandom().Seed(options.seed);
@@ -154,6 +159,8 @@ int RunApp(const AppOptions& options) {
     if (!options.sceneFile.empty()) {
         loaded = engine.LoadSceneFile(options.sceneFile);
     } else if (options.level > 0) {
+        // As the level selection starts it, so that the finish and the results credit this level.
+        if (PrefsStore* prefs = FindPrefs(engine)) prefs->SetInt(prefkey::kLevelAt, options.level + 1);
         loaded = engine.LoadScene(options.level + 1);
     } else {
         loaded = engine.LoadScene(0);
