@@ -226,10 +226,10 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                  ojson::array({Rect(0.02f, 0.88f, 0.6f, 0.98f), Text("Choose a level", 40, "MiddleLeft")})));
     s.Add(Object("StarTotalLabel", "LevelPanel",
                  ojson::array({Rect(0.6f, 0.88f, 0.8f, 0.98f),
-                               Text("\u2605 total", 30, "MiddleRight", C4(1, 0.85f, 0.3f))})));
+                               Text("\u2605 total ", 30, "MiddleRight", C4(1, 0.85f, 0.3f))})));
     s.Add(Object(
         "StarTotal", "LevelPanel",
-        ojson::array({Rect(0.8f, 0.88f, 0.98f, 0.98f), Text("0", 40, "MiddleLeft", C4(1, 0.85f, 0.3f))})));
+        ojson::array({Rect(0.805f, 0.88f, 0.98f, 0.98f), Text("0", 40, "MiddleLeft", C4(1, 0.85f, 0.3f))})));
     s.Button("BackButton", "LevelPanel", Rect(0.02f, 0.015f, 0.2f, 0.085f), "Back", 28,
              ojson::array({Listener("Menu", "LevelSelection", "ShowMainPanel")}));
     for (int w = 0; w < 3; ++w) {
@@ -255,7 +255,7 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                                                            std::to_string(n + 1))})}}})));
             // Children in the order the menu reads them: label, empty mark, 1-3 stars, best time.
             s.Add(Object(id + "Number", id,
-                         ojson::array({Rect(0, 0.5f, 0.35f, 1, 2), Text(std::to_string(n), 34)})));
+                         ojson::array({Rect(0, 0.62f, 1, 1, 2), Text(std::to_string(n), 30)})));
             s.Add(Object(
                 id + "Unrated", id,
                 ojson::array({Rect(0.35f, 0.5f, 1, 1, 2),

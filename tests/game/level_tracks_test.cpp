@@ -1,0 +1,100 @@
+// Every recorded level route (content/tracks/levelNN.track) replayed headless through the level's scene:
+// the hero must reach the finish, at least 5 % under the level's 3-star time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "game/finish_level.hpp"
+#include "game/game_prefs.hpp"
+#include "game/level_timer.hpp"
+#include "game/progress.hpp"
+#include "levelc/content_build.hpp"
+#include "platform/engine.hpp"
+#include "platform/input/input_service.hpp"
+#include "platform/input/input_track.hpp"
+#include "platform/input/scripted_input_device.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs/memory_prefs_store.hpp"
+#include "platform/scene_file.hpp"
+#include "platform/services/local_adverts.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace velmar {
+namespace {
+
+struct Replay {
+    bool finished = false;
+    bool died = false;
+    float levelTime = 0.0f;
+};
+
+Replay PlayTrack(int level, const std::filesystem::path& trackFile) {
+    Log::SetEchoToStderr(false);
+    TimeManager::start = true;
+    std::string error;
+    std::optional<InputTrack> track = ReadTrack(trackFile, &error);
+    EXPECT_TRUE(track) << error;
+    if (!track) return {};
+    Engine engine;
+    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
+    UseSceneFiles(engine);
+    engine.GetClock().SetFixedStep(track->fixedStep);
+    engine.GetRandom().Seed(track->seed);
+    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
+    const int64_t endStep = track->EndStep();
+    engine.AddService<InputService>(
+        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
+    UseUi(engine);
+    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+    const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
+    std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
+    for (int i = 1; i <= kLevelCount; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "level%02d", i);
+        build.push_back({n, scenes + n + ".json"});
+    }
+    engine.SetBuildList(build);
+    FindPrefs(engine)->SetInt(prefkey::kLevelAt, level + 1);
+    EXPECT_TRUE(engine.LoadScene(level + 1));
+    FinishLevel* finish = engine.GetActiveScene().FindComponent<FinishLevel>();
+    if (!finish) {
+        ADD_FAILURE() << "level " << level << " has no finish";
+        return {};
+    }
+    Replay r;
+    while (static_cast<int64_t>(engine.GetClock().GetStepCount()) <= endStep && !finish->HasFinished()) {
+        engine.RunFrame(1.0 / 60.0);
+        if (engine.GetClock().GetTimeScale() == 0.0f) {
+            r.died = true;
+            break;
+        }
+    }
+    r.finished = finish->HasFinished();
+    if (LevelTimer* timer = LevelTimer::levelTime.Get()) r.levelTime = timer->time;
+    return r;
+}
+
+TEST(LevelTracks, EachRecordedRouteFinishesUnderItsThreeStarTime) {
+    std::string error;
+    const auto content = levels::BuildContent(VELMAR_CONTENT_DIR, error);
+    ASSERT_TRUE(content) << error;
+    int replayed = 0;
+    for (const levels::LevelSource& level : content->levels) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level%02d.track", level.number);
+        const std::filesystem::path track = std::filesystem::path(VELMAR_CONTENT_DIR) / "tracks" / name;
+        if (!std::filesystem::exists(track)) continue;
+        ++replayed;
+        const Replay r = PlayTrack(level.number, track);
+        EXPECT_FALSE(r.died) << name;
+        EXPECT_TRUE(r.finished) << name;
+        EXPECT_GT(r.levelTime, 0.0f) << name << ": the stopwatch never ran";
+        EXPECT_LE(r.levelTime, 0.95f * level.time3Stars)
+            << name << " (3 stars within " << level.time3Stars << " s)";
+    }
+    EXPECT_GE(replayed, 1);
+}
+
+}  // namespace
+}  // namespace velmar
