@@ -121,7 +121,7 @@ TEST(EdgeCast, NoEdgeKeepsTheLastValues) {
 }
 
 TEST(EdgeCast, StandingOnASlopeIsNoEdge) {
-    for (const float degrees : {20.0f, 40.0f}) {
+    for (const float degrees : {20.0f, 40.0f, 44.0f}) {
         SCOPED_TRACE(degrees);
         AbilityRig rig;
         const Quat q = Quat::AngleAxis(degrees, Vec3::Forward());
