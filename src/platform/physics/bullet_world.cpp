@@ -359,15 +359,23 @@ void BulletPhysicsWorld::RemoveEntry(ColliderEntry& e) {
     std::vector<TouchPair> exits;
     for (auto it = m_Touching.begin(); it != m_Touching.end();) {
         if (it->a == c || it->b == c) {
-            exits.push_back(std::move(*it));
+            if (it->reported) exits.push_back(std::move(*it));
             it = m_Touching.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto* list : {&m_Pending, &m_Delivering}) {
-        for (PendingEvent& ev : *list) {
+    auto voidEvents = [c](std::vector<PendingEvent>& list) {
+        for (PendingEvent& ev : list) {
             if (ev.pair.a == c || ev.pair.b == c) ev.pair.a = ev.pair.b = nullptr;
+        }
+    };
+    voidEvents(m_Pending);
+    for (std::vector<PendingEvent>* list : m_Delivering) {
+        // Exits already under way keep going to the other side.
+        for (PendingEvent& ev : *list) {
+            if (ev.phase != TouchPhase::Exit && (ev.pair.a == c || ev.pair.b == c))
+                ev.pair.a = ev.pair.b = nullptr;
         }
     }
     m_Dirty.erase(std::remove(m_Dirty.begin(), m_Dirty.end(), &e), m_Dirty.end());
@@ -590,13 +598,14 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
     while (i < m_Touching.size() || j < now.size()) {
         if (j == now.size() || (i < m_Touching.size() && m_Touching[i] < now[j])) {
             TouchPair gone = m_Touching[i++];
+            if (!gone.reported) continue;  // never delivered: no exit owed
             gone.contactsA.clear();
             gone.contactsB.clear();
             events.push_back({std::move(gone), TouchPhase::Exit});
         } else if (i == m_Touching.size() || now[j] < m_Touching[i]) {
             events.push_back({now[j++], TouchPhase::Enter});
         } else {
-            ++i;
+            now[j].reported = m_Touching[i++].reported;
             events.push_back({now[j++], TouchPhase::Stay});
         }
     }
@@ -659,23 +668,27 @@ void BulletPhysicsWorld::DeliverNotifications() {
 }
 
 void BulletPhysicsWorld::DeliverEvents(std::vector<PendingEvent>& events) {
-    // The list being delivered lives in m_Delivering so a handler that removes a collider can void its
-    // events; nested deliveries (exits from such a removal) keep the outer list aside meanwhile.
-    std::vector<PendingEvent> outer;
-    outer.swap(m_Delivering);
-    m_Delivering.swap(events);
-    for (size_t i = 0; i < m_Delivering.size(); ++i) {
-        if (!m_Delivering[i].pair.a || !m_Delivering[i].pair.b) continue;
-        const TouchPhase phase = m_Delivering[i].phase;
-        Collider* a = m_Delivering[i].pair.a;
-        Collider* b = m_Delivering[i].pair.b;
-        DeliverSide(*a, *b, m_Delivering[i].pair, true, phase);
-        // A handler may have removed either collider (its events are voided then, unless this is an exit).
-        if (phase != TouchPhase::Exit && (!m_Delivering[i].pair.a || !m_Delivering[i].pair.b)) continue;
-        DeliverSide(*b, *a, m_Delivering[i].pair, false, phase);
+    // Handlers may disable colliders, which voids their events in every list being delivered (nested
+    // deliveries of the exits that causes included).
+    m_Delivering.push_back(&events);
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i].pair.a || !events[i].pair.b) continue;
+        const TouchPhase phase = events[i].phase;
+        Collider* a = events[i].pair.a;
+        Collider* b = events[i].pair.b;
+        if (phase != TouchPhase::Exit) {
+            const auto it = std::lower_bound(m_Touching.begin(), m_Touching.end(), events[i].pair);
+            if (it != m_Touching.end() && it->orderA == events[i].pair.orderA &&
+                it->orderB == events[i].pair.orderB) {
+                it->reported = true;
+            }
+        }
+        DeliverSide(*a, *b, events[i].pair, true, phase);
+        // An exit goes to both sides whatever the first side's handlers did.
+        if (phase != TouchPhase::Exit && (!events[i].pair.a || !events[i].pair.b)) continue;
+        DeliverSide(*b, *a, events[i].pair, false, phase);
     }
-    m_Delivering.swap(events);
-    m_Delivering.swap(outer);
+    m_Delivering.pop_back();
 }
 
 void BulletPhysicsWorld::DeliverSide(Collider& self, Collider& other, const TouchPair& pair, bool selfIsA,

@@ -69,6 +69,7 @@ struct TouchPair {
     Collider* a = nullptr;
     Collider* b = nullptr;
     bool trigger = false;
+    bool reported = false;                // its enter has been delivered: an exit is owed when it ends
     std::vector<ContactPoint> contactsA;  // on a's surface, normals from b towards a
     std::vector<ContactPoint> contactsB;  // on b's surface, normals from a towards b
     bool operator<(const TouchPair& o) const {
@@ -186,9 +187,9 @@ private:
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     bool m_WritingBack = false;
 
-    std::vector<TouchPair> m_Touching;       // after the last step, sorted
-    std::vector<PendingEvent> m_Pending;     // reports of the last step, not yet delivered
-    std::vector<PendingEvent> m_Delivering;  // the list being delivered (handlers may change the world)
+    std::vector<TouchPair> m_Touching;                     // after the last step, sorted
+    std::vector<PendingEvent> m_Pending;                   // reports of the last step, not yet delivered
+    std::vector<std::vector<PendingEvent>*> m_Delivering;  // lists being delivered, innermost last
 };
 
 }  // namespace velmar

@@ -102,6 +102,35 @@ TEST_F(PhysicsReports, DisablingMidTouchReportsExitAtOnceAndNothingAfter) {
     EXPECT_EQ(log.back(), "zone: trigger exit ball");
 }
 
+// Disables a collider when its object hears of a trigger entry.
+class DisableOnEnter : public Component {
+public:
+    explicit DisableOnEnter(Collider* target) : m_Target(target) {}
+    void OnTriggerEnter(Collider&) override { m_Target->SetEnabled(false); }
+
+private:
+    Collider* m_Target;
+};
+
+TEST_F(PhysicsReports, AHandlerDisablingAColliderVoidsItsUndeliveredReports) {
+    Collider& zone = Box("zone", Vec3(), Vec3(4, 4, 4));
+    zone.SetTrigger(true);
+    Record(zone);
+    Collider& first = KinematicBall("first", Vec3(-0.5f, 0, 0), 0.5f);
+    Collider& second = KinematicBall("second", Vec3(0.5f, 0, 0), 0.5f);
+    Record(second);
+    zone.GetSceneObject().AddComponent<DisableOnEnter>(&second);
+    engine.RunFixedStep();
+    // The zone heard of the first ball and switched the second off before its entry was delivered: no
+    // entry and no exit for it, on either side.
+    EXPECT_EQ(log, (std::vector<std::string>{"zone: trigger enter first"}));
+    log.clear();
+    engine.RunFixedStep();
+    EXPECT_EQ(log, (std::vector<std::string>{"zone: trigger stay first"}));
+    EXPECT_FALSE(second.IsEnabled());
+    (void)first;
+}
+
 TEST_F(PhysicsReports, FallingBodyCollidesWithGroundAndRestsWithUpwardContactNormals) {
     Collider& ground = Box("ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
     Record(ground);
