@@ -100,7 +100,8 @@ void CapsuleMovingColliderSolver::OnFixedStep() {
             carry -= p.GetTurn() * p.m_PointRelativeToThis - p.m_PointRelativeToThis;
         bool duplicate = false;
         for (const Carry& earlier : m_Carries)
-            duplicate = duplicate || (earlier.applies && !Differ(earlier.motion, carry));
+            duplicate =
+                duplicate || (earlier.applies && (earlier.motion - carry).SqrLength() < kSameCarrySqrEpsilon);
         m_Carries.push_back({carry, !duplicate});
         if (!duplicate) total += carry;
     }
