@@ -171,7 +171,10 @@ void ControlledCapsuleCollider::UpdateWithVelocity(Vec2 a_Velocity) {
     if (IsGrounded()) {
         CGroundedInfo& ground = GetGroundedInfo();
         const Vec2 n = ground.GetNormal();
-        AddColPoint(ground.GetGroundTransform(), ground.GetPoint(), Vec3{n.x, n.y, 0.0f});
+        // Ground destroyed in this very step has nothing left to carry by.
+        if (SceneObject* groundObject = ground.GetGroundTransform()) {
+            AddColPoint(groundObject, ground.GetPoint(), Vec3{n.x, n.y, 0.0f});
+        }
     }
 }
 

@@ -94,6 +94,25 @@ TEST(CapsuleSweep, RestingOnFlatGroundUnderGravityDoesNotJitterOrSink) {
     EXPECT_EQ(hero.GetSceneObject().GetPosition().x, 0.0f);
 }
 
+TEST(CapsuleSweep, LandingAndWalkingAtSeveralStepRates) {
+    // One second of falling onto a floor and walking right: the same place whatever the step length.
+    for (double step : {0.01, 0.02, 1.0 / 30.0}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        TestCourse course;
+        ASSERT_TRUE(course.GetEngine().GetClock().SetFixedStep(step));
+        course.Floor(0.0f);
+        auto& hero = course.AddHero({0.0f, kStandingHeight + 1.0f, 0.0f});
+        const int steps = static_cast<int>(std::lround(1.0 / step));
+        for (int i = 0; i < steps; ++i) {
+            hero.UpdateWithVelocity({2.0f, hero.GetVelocity().y - 20.0f * static_cast<float>(step)});
+        }
+        EXPECT_TRUE(hero.IsGrounded());
+        EXPECT_NEAR(hero.GetSceneObject().GetPosition().y, kStandingHeight, kPoseTolerance);
+        EXPECT_NEAR(hero.GetSceneObject().GetPosition().x, 2.0f, 1e-3f);
+        EXPECT_NEAR(hero.GetVelocity().y, 0.0f, 1e-5f);
+    }
+}
+
 TEST(CapsuleSweep, FallingOntoSlopesEitherSideOfTheGroundedLimit) {
     struct Case {
         float degrees;
