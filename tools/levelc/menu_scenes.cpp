@@ -258,18 +258,18 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                          ojson::array({Rect(0, 0.62f, 1, 1, 2), Text(std::to_string(n), 30)})));
             s.Add(Object(
                 id + "Unrated", id,
-                ojson::array({Rect(0.35f, 0.5f, 1, 1, 2),
-                              Text("\u2606\u2606\u2606", 30, "MiddleCenter", C4(0.6f, 0.65f, 0.7f))})));
+                ojson::array({Rect(0, 0.3f, 1, 0.64f, 2),
+                              Text("\u2606\u2606\u2606", 28, "MiddleCenter", C4(0.6f, 0.65f, 0.7f))})));
             for (int st = 1; st <= 3; ++st) {
                 std::string marks;
                 for (int m = 0; m < 3; ++m) marks += m < st ? "\u2605" : "\u2606";
                 s.Add(Object(id + "Stars" + std::to_string(st), id,
-                             ojson::array({Rect(0.35f, 0.5f, 1, 1, 2),
-                                           Text(marks, 30, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
+                             ojson::array({Rect(0, 0.3f, 1, 0.64f, 2),
+                                           Text(marks, 28, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
                              false));
             }
             s.Add(Object(id + "Best", id,
-                         ojson::array({Rect(0, 0, 1, 0.5f, 2),
+                         ojson::array({Rect(0, 0, 1, 0.32f, 2),
                                        Text("--:--:--", 22, "MiddleCenter", C4(0.85f, 0.9f, 1))})));
         }
         if (w > 0) {
