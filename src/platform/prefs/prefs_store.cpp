@@ -28,7 +28,7 @@ std::unique_ptr<PrefsStore> InMemoryFallback(const std::string& why) {
 
 std::filesystem::path UserDataDirectory(const std::optional<std::filesystem::path>& overrideDir) {
     if (overrideDir && !overrideDir->empty()) return *overrideDir;
-    // The base directory spec says relative values are to be ignored.
+    // The XDG base-directory rules say relative values are to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
         return std::filesystem::path(xdg) / "velmar";
     }
