@@ -340,6 +340,30 @@ void PhysicsStepReference(benchmark::State& state) {
     for (auto& o : statics) world.removeCollisionObject(o.get());
 }
 
+// A world turn: every static box hangs under one root that turns a little, then the character probes. The
+// turn costs one explicit bounds update per moved collider, paid at the first query after it. No peer.
+void WorldTurnOurs(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine engine;
+    SceneObject* root = engine.GetActiveScene().CreateObject("world");
+    for (int i = 0; i < n; ++i) {
+        SceneObject* o = engine.GetActiveScene().CreateObject("box", root);
+        o->SetLocalPosition(BoxPosition(i, n));
+        ColliderDesc d;
+        d.size = kBoxSize;
+        AddCollider(*o, d);
+    }
+    const Probe p = Hovering(Target(n));
+    engine.Physics().CheckSphere(Vec3(), 0.1f);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        angle += 0.01f;
+        root->SetRotation(Quat::AngleAxis(angle, Vec3::Up()));
+        benchmark::DoNotOptimize(engine.Physics().CapsuleCast(p.bottom, p.top, p.radius, kDown, kSweep));
+    }
+}
+BENCHMARK(WorldTurnOurs)->Name("WorldTurnThenCapsuleCast/ours")->Arg(100)->Arg(1000)->Arg(10000);
+
 #define VELMAR_PAIR(Q)                                                     \
     BENCHMARK(Q##Ours)->Name(#Q "/ours")->Arg(100)->Arg(1000)->Arg(10000); \
     BENCHMARK(Q##Reference)->Name(#Q "/reference")->Arg(100)->Arg(1000)->Arg(10000)
