@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 5> kDirectionNames{"Neutral", "Up", "Down
 std::span<const std::string_view> EnumNames(InputType) { return kInputTypeNames; }
 std::span<const std::string_view> EnumNames(DeviceInputType) { return kDeviceInputTypeNames; }
 std::span<const std::string_view> EnumNames(DeviceAxisRecognition) { return kAxisRecognitionNames; }
-std::span<const std::string_view> EnumNames(Direction) { return kDirectionNames; }
+std::span<const std::string_view> EnumNames(InputDirection) { return kDirectionNames; }
 
 std::string_view InputTypeName(InputType type) {
     const auto i = static_cast<size_t>(type);
@@ -165,12 +165,12 @@ void DirectionInput::SetRaw(Vec2 raw) {
     if (std::fabs(x) > t || std::fabs(y) > t) {
         // Ties go to the vertical directions.
         if (std::fabs(x) > std::fabs(y)) {
-            m_Direction = x > 0.0f ? Direction::Right : Direction::Left;
+            m_Direction = x > 0.0f ? InputDirection::Right : InputDirection::Left;
         } else {
-            m_Direction = y > 0.0f ? Direction::Up : Direction::Down;
+            m_Direction = y > 0.0f ? InputDirection::Up : InputDirection::Down;
         }
     } else {
-        m_Direction = Direction::Neutral;
+        m_Direction = InputDirection::Neutral;
     }
 }
 

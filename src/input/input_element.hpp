@@ -18,12 +18,13 @@ class InputDevice;
 enum class InputType : int { Button = 0, Direction = 1 };
 enum class DeviceInputType : int { Button = 0, Axis = 1, ButtonAndAxis = 2 };
 enum class DeviceAxisRecognition : int { PositiveOrNegative = 0, PositiveOnly = 1, NegativeOnly = 2 };
-enum class Direction : int { Neutral = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
+// The dominant direction of a direction input (DirectionInput::Direction).
+enum class InputDirection : int { Neutral = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
 
 std::span<const std::string_view> EnumNames(InputType);
 std::span<const std::string_view> EnumNames(DeviceInputType);
 std::span<const std::string_view> EnumNames(DeviceAxisRecognition);
-std::span<const std::string_view> EnumNames(Direction);
+std::span<const std::string_view> EnumNames(InputDirection);
 std::string_view InputTypeName(InputType type);
 
 // A reference to a button or direction may outlive its PlayerInput: both are Trackable, so Ref<> reads
@@ -68,6 +69,7 @@ public:
 
 class DirectionInput : public Trackable {
 public:
+    using Direction = InputDirection;
     DirectionInput() = default;
     DirectionInput(std::string horizontalName, std::string verticalName, float directionThreshold);
 
@@ -83,7 +85,7 @@ public:
     Vec2 m_RawInput;
     // Limited to length 1: the value the game reads.
     Vec2 m_ClampedInput;
-    Direction m_Direction = Direction::Neutral;
+    InputDirection m_Direction = InputDirection::Neutral;
     std::string m_HorizontalName;
     std::string m_VerticalName;
     float m_DirectionThreshold = 0.0f;

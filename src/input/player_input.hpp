@@ -16,8 +16,6 @@
 
 namespace velmar {
 
-class InputDevice;
-
 class PlayerInput : public Component {
 public:
     // Appends "Move" (a direction on "Horizontal"/"Vertical", threshold 0.6) and "Jump" (the device button

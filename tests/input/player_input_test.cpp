@@ -231,29 +231,39 @@ TEST_F(PlayerInputTest, DirectionSampling) {
         bool overridden;
         Vec2 override;
         Vec2 clamped;
-        Direction direction;
+        InputDirection direction;
     };
     const std::vector<Case> cases = {
-        {"both at the threshold is neutral", {0.6f, 0.6f}, false, {}, {0.6f, 0.6f}, Direction::Neutral},
-        {"ties go up", {0.61f, 0.61f}, false, {}, {0.61f, 0.61f}, Direction::Up},
+        {"both at the threshold is neutral", {0.6f, 0.6f}, false, {}, {0.6f, 0.6f}, InputDirection::Neutral},
+        {"ties go up", {0.61f, 0.61f}, false, {}, {0.61f, 0.61f}, InputDirection::Up},
         {"full diagonal is clamped to length 1",
          {1.0f, 1.0f},
          false,
          {},
          {0.70710677f, 0.70710677f},
-         Direction::Up},
-        {"left", {-0.9f, 0.2f}, false, {}, {-0.9f, 0.2f}, Direction::Left},
-        {"down", {0.1f, -0.7f}, false, {}, {0.1f, -0.7f}, Direction::Down},
-        {"device beyond range is clamped per axis", {3.0f, 0.0f}, false, {}, {1.0f, 0.0f}, Direction::Right},
-        {"a non-finite device axis reads 0", {inf, 0.5f}, false, {}, {0.0f, 0.5f}, Direction::Neutral},
-        {"an override is normalised", {-1.0f, 0.0f}, true, {0.3f, 0.0f}, {1.0f, 0.0f}, Direction::Right},
-        {"a zero override reads zero", {1.0f, 0.0f}, true, {0.0f, 0.0f}, {0.0f, 0.0f}, Direction::Neutral},
+         InputDirection::Up},
+        {"left", {-0.9f, 0.2f}, false, {}, {-0.9f, 0.2f}, InputDirection::Left},
+        {"down", {0.1f, -0.7f}, false, {}, {0.1f, -0.7f}, InputDirection::Down},
+        {"device beyond range is clamped per axis",
+         {3.0f, 0.0f},
+         false,
+         {},
+         {1.0f, 0.0f},
+         InputDirection::Right},
+        {"a non-finite device axis reads 0", {inf, 0.5f}, false, {}, {0.0f, 0.5f}, InputDirection::Neutral},
+        {"an override is normalised", {-1.0f, 0.0f}, true, {0.3f, 0.0f}, {1.0f, 0.0f}, InputDirection::Right},
+        {"a zero override reads zero",
+         {1.0f, 0.0f},
+         true,
+         {0.0f, 0.0f},
+         {0.0f, 0.0f},
+         InputDirection::Neutral},
         {"a non-finite override reads zero",
          {1.0f, 0.0f},
          true,
          {inf, 1.0f},
          {0.0f, 0.0f},
-         Direction::Neutral},
+         InputDirection::Neutral},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
