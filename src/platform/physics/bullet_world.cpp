@@ -190,6 +190,16 @@ void BulletPhysicsWorld::BuildShape(ColliderEntry& e) {
     e.meshIndices.clear();
     QueryShape& q = e.shape;
     q.type = d.shape;
+    // Bad numbers are reported where the shape is built; the collider then uses their magnitude.
+    if (d.shape == ColliderShape::Capsule && (d.direction < 0 || d.direction > 2)) {
+        Log::Error(Describe(*e.collider) + ": \"direction\" must be 0, 1 or 2, got " +
+                   std::to_string(d.direction) + "; using 1");
+    }
+    if ((d.shape == ColliderShape::Box && (d.size.x < 0.0f || d.size.y < 0.0f || d.size.z < 0.0f)) ||
+        ((d.shape == ColliderShape::Sphere || d.shape == ColliderShape::Capsule) && d.radius < 0.0f) ||
+        (d.shape == ColliderShape::Capsule && d.height < 0.0f)) {
+        Log::Error(Describe(*e.collider) + ": a negative size, radius or height; its magnitude is used");
+    }
     switch (d.shape) {
         case ColliderShape::Box: {
             q.halfExtents = Scale(AbsScale(d.size), s) * 0.5f;

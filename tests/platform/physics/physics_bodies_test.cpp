@@ -151,6 +151,17 @@ TEST_F(PhysicsBodies, BadShapeDataIsReportedNamingTheObject) {
     EXPECT_TRUE(Log::Contains("Collider on \"empty rock\": a convex hull needs \"points\""));
     EXPECT_TRUE(World().RaycastAll(Vec3(0.5f, 5, 0), Vec3(0, -1, 0), 10.0f).empty());
     World().StepSimulation(0.02f);
+    ColliderDesc capsule;
+    capsule.shape = ColliderShape::Capsule;
+    capsule.direction = 5;
+    capsule.radius = -0.5f;
+    AddCollider(Object("odd pole", Vec3(0, 0, 10)), capsule);
+    EXPECT_TRUE(Log::Contains("Collider on \"odd pole\": \"direction\" must be 0, 1 or 2, got 5; using 1"));
+    EXPECT_TRUE(Log::Contains("Collider on \"odd pole\": a negative size, radius or height"));
+    CastHit hit;
+    ASSERT_TRUE(
+        World().Raycast(Vec3(0, 5, 10), Vec3(0, -1, 0), 10.0f, kAllLayers, QueryTriggers::Ignore, &hit));
+    EXPECT_NEAR(hit.distance, 4.0f, kGeomTolerance);  // upright, radius 0.5, height 2
 }
 
 // Hashes poses and every report over a run: a pile of bodies falling onto boxes.
