@@ -94,24 +94,28 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
     engine.AddService<AudioService>(std::make_unique<AudioService>(AudioDevice::Create(options.headless)));
     // Before the first scene, so its canvases and debug overlays find their services.
     UseUi(engine);
-    UseDebugGui(engine, /*useImGui=*/false);
+    // Debug overlays draw with Dear ImGui in a window; headless the same drawers run without it.
+    UseDebugGui(engine, /*useImGui=*/!options.headless);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
     engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>());
     return run;
 }
 
-// Device events go to the game's input and to the UI.
+// Device events go to the game's input, to the UI and to the debug overlay.
 class EventFanOut final : public DeviceEventSink {
 public:
-    EventFanOut(DeviceEventSink* input, DeviceEventSink* ui) : m_Input(input), m_Ui(ui) {}
+    EventFanOut(DeviceEventSink* input, DeviceEventSink* ui, DeviceEventSink* debug)
+        : m_Input(input), m_Ui(ui), m_Debug(debug) {}
     void OnDeviceEvent(const DeviceEvent& event) override {
         if (m_Input) m_Input->OnDeviceEvent(event);
         if (m_Ui) m_Ui->OnDeviceEvent(event);
+        if (m_Debug) m_Debug->OnDeviceEvent(event);
     }
 
 private:
     DeviceEventSink* m_Input;
     DeviceEventSink* m_Ui;
+    DeviceEventSink* m_Debug;
 };
 
 // A window (or, headless, an offscreen surface for --screenshot) and the render pass that draws into it.
@@ -122,9 +126,19 @@ std::unique_ptr<Window> OpenWindow(Engine& engine, bool offscreen) {
     if (!window) return nullptr;
     auto& render = engine.AddService<RenderService>(std::make_unique<RenderService>(window->GetRenderer()));
     if (UiSystem* ui = UiSystem::Find(engine)) {
+        ui->AttachRenderer(window->GetRenderer());
         render.AddOverlay([ui](DrawList& list, int width, int height) {
             ui->SetScreenSize(width, height);
             ui->Draw(list);
+        });
+    }
+    // Over the game's UI.
+    if (DebugGuiLayer* debug = DebugGuiLayer::Find(engine)) {
+        Renderer& renderer = window->GetRenderer();
+        render.AddOverlay([debug, &renderer](DrawList& list, int width, int height) {
+            debug->SetScreenSize(width, height);
+            debug->RunPass();
+            debug->Draw(list, renderer);
         });
     }
     return window;
@@ -193,7 +207,7 @@ int RunApp(const AppOptions& options) {
         // The window runs on the real clock until it is closed (or a given --steps / --seconds limit).
         const bool limited = options.steps > 0 || options.seconds > 0.0;
         const uint64_t stepLimit = limited ? StepLimit(options, engine, *run) : 0;
-        EventFanOut sink(run->liveInput, UiSystem::Find(engine));
+        EventFanOut sink(run->liveInput, UiSystem::Find(engine), DebugGuiLayer::Find(engine));
         auto last = std::chrono::steady_clock::now();
         while (true) {
             if (run->liveInput) run->liveInput->BeginFrame();
