@@ -22,6 +22,7 @@
 //   Raycast) skip those colliders and report the nearest other one.
 // - One hit per collider, its nearest. Lists are ordered by distance, then by collider creation order;
 //   overlap lists by creation order. Exact shapes: boxes have sharp edges, spheres and capsules are round.
+// - Touching (a gap of exactly 0) counts as overlapping, for overlaps and for the start of casts.
 // - A triangle mesh is a two-sided surface: a cast starting inside a closed mesh hits its inner side.
 #include <cstdint>
 #include <memory>

@@ -185,6 +185,32 @@ TEST_F(PhysicsQueries, CastsFromInsideAClosedMeshHitItsInnerSide) {
     EXPECT_LT(hits[0].normal.x, -0.99f);
 }
 
+TEST_F(PhysicsQueries, OverlapsAgainstHullsAndMeshes) {
+    AddCollider(Object("rock", Vec3(0, 0, 0)), CubeHull(1.0f));
+    AddCollider(Object("room", Vec3(10, 0, 0)), CubeMesh(1.0f));
+    struct Case {
+        const char* name;
+        Vec3 a, b;
+        float radius;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"sphere inside the hull", {0.2f, 0, 0}, {0.2f, 0, 0}, 0.1f, true},
+        {"sphere 0.05 into the hull's face", {1.2f, 0, 0}, {1.2f, 0, 0}, 0.25f, true},
+        {"sphere 0.05 off the hull's face", {1.3f, 0, 0}, {1.3f, 0, 0}, 0.25f, false},
+        {"capsule across the hull's corner", {1.2f, 1.2f, 0.5f}, {1.2f, 1.2f, 2.0f}, 0.3f, true},
+        {"capsule beside the hull's corner", {1.25f, 1.25f, 0.5f}, {1.25f, 1.25f, 2.0f}, 0.3f, false},
+        {"sphere in the hollow of the mesh", {10, 0, 0}, {10, 0, 0}, 0.5f, false},
+        {"sphere touching the mesh wall from inside", {10.8f, 0, 0}, {10.8f, 0, 0}, 0.25f, true},
+        {"ray point on the hull's face", {1, 0.3f, 0}, {1, 0.3f, 0}, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(World().CheckCapsule(c.a, c.b, c.radius), c.overlaps);
+        EXPECT_EQ(World().OverlapCapsule(c.a, c.b, c.radius).size(), c.overlaps ? 1u : 0u);
+    }
+}
+
 TEST_F(PhysicsQueries, BadInputGivesNoHitAndOneErrorLine) {
     Box("box", Vec3(), Vec3(2, 2, 2));
     const float nan = std::nanf("");
