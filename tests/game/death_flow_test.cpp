@@ -7,6 +7,7 @@
 #include "collision/controlled_collider.hpp"
 #include "flow_fixture.hpp"
 #include "game/finish_level.hpp"
+#include "game/flow_report.hpp"
 #include "game/hero_parts.hpp"
 #include "game/level_timer.hpp"
 #include "game/respawn_player.hpp"
@@ -297,6 +298,44 @@ TEST_F(DeathFlowNoAdverts, PanelRetriesTheLoadAndEnablesContinueWhenItArrives) {
     w.Seconds(5.2);
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_TRUE(Log::Contains("Last debugggggggggg (20.00, 2.00, 0.00)"));
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(FlowReport, CountsDeathsAndEndsTheRunAtTheResults) {
+    test::FlowWorld w;
+    auto& reporter =
+        static_cast<FlowRunReporter&>(w.engine.AddService<RunReporter>(std::make_unique<FlowRunReporter>()));
+    ASSERT_TRUE(w.engine.LoadScene(test::kCourseIndex));
+    w.Frames(2);
+    SceneObject& hero = w.Object("Hero");
+    auto* controller = hero.GetComponent<CharacterControllerBase>();
+    for (int death = 1; death <= 2; ++death) {
+        controller->SetPosition({30, -10, 0});
+        w.Seconds(0.1);
+        EXPECT_TRUE(reporter.IsDead());
+        EXPECT_EQ(reporter.GetDeaths(), death);
+        RespawnPlayer::respawn->ContinueOnSpwanPoint();
+        w.Seconds(0.2);
+        EXPECT_FALSE(reporter.IsDead());
+    }
+    w.On<FinishLevel>("FinishLine").OnEntered(hero);
+    w.Frames(1);
+    EXPECT_TRUE(reporter.HasFinished());
+    EXPECT_FALSE(reporter.RunIsOver());
+    w.Seconds(2.1);
+    EXPECT_TRUE(reporter.RunIsOver());
+    RunReport report;
+    reporter.Fill(report);
+    EXPECT_EQ(report.deaths, 2);
+    EXPECT_EQ(report.finished, true);
+    EXPECT_EQ(report.dead, false);
+    ASSERT_TRUE(report.levelTime.has_value());
+    EXPECT_GE(reporter.GetHeroReporter().GetHashedSteps(), 100u);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The game flow's part of the --report summary: the level clock, whether the level was finished, whether
+// the hero is dead at the end and how many times it died. It owns the hero's reporter and forwards to it,
+// since the engine keeps one run reporter. The run is over once the results scene has loaded after a finish.
+#include "character/hero_report.hpp"
+#include "platform/run_report.hpp"
+
+namespace velmar {
+
+class FlowRunReporter : public RunReporter {
+public:
+    void Fill(RunReport& report) const override;
+    bool RunIsOver() const override { return m_Over; }
+    void OnNotify(Engine& engine) override;
+    void OnFrameEnd(Engine& engine) override;
+    void OnSceneLoaded(Engine& engine, Scene& scene) override;
+
+    int GetDeaths() const { return m_Deaths; }
+    bool IsDead() const { return m_Dead; }
+    bool HasFinished() const { return m_Finished; }
+    const HeroRunReporter& GetHeroReporter() const { return m_Hero; }
+
+private:
+    void Observe(Engine& engine);
+
+    HeroRunReporter m_Hero;
+    bool m_Dead = false;
+    int m_Deaths = 0;
+    bool m_Finished = false;
+    bool m_Over = false;
+    float m_LevelTime = 0.0f;
+    bool m_HasLevelTime = false;
+};
+
+}  // namespace velmar
