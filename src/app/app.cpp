@@ -7,6 +7,7 @@
 #include <string>
 
 #include "character/hero_report.hpp"
+#include "game/flow_report.hpp"
 #include "game/game_prefs.hpp"
 #include "game/progress.hpp"
 #include "input/input_recording.hpp"
@@ -97,7 +98,7 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
     // Debug overlays draw with Dear ImGui in a window; headless the same drawers run without it.
     UseDebugGui(engine, /*useImGui=*/!options.headless);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>());
+    engine.AddService<RunReporter>(std::make_unique<FlowRunReporter>());
     return run;
 }
 
@@ -199,7 +200,11 @@ int RunApp(const AppOptions& options) {
         // Headless runs use a virtual clock: the same steps and frames on every machine.
         const double frameDelta = 1.0 / options.virtualFrameRate;
         const uint64_t stepLimit = StepLimit(options, engine, *run);
-        while (engine.GetClock().GetStepCount() < stepLimit) {
+        // A paused game (the continue panel) runs no steps: the virtual clock still ends the run, 30 s of
+        // real time after the steps would have.
+        const uint64_t frameLimit = static_cast<uint64_t>(std::llround(
+            (static_cast<double>(stepLimit) * engine.GetClock().GetFixedStep() + 30.0) / frameDelta));
+        for (uint64_t frame = 0; engine.GetClock().GetStepCount() < stepLimit && frame < frameLimit; ++frame) {
             engine.RunFrame(frameDelta);
             if (reporter && reporter->RunIsOver()) break;
         }
