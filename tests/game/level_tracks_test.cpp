@@ -84,7 +84,10 @@ TEST(LevelTracks, EachRecordedRouteFinishesUnderItsThreeStarTime) {
         char name[32];
         std::snprintf(name, sizeof name, "level%02d.track", level.number);
         const std::filesystem::path track = std::filesystem::path(VELMAR_CONTENT_DIR) / "tracks" / name;
-        if (!std::filesystem::exists(track)) continue;
+        if (!std::filesystem::exists(track)) {
+            ADD_FAILURE() << "level " << level.number << " has no recorded route " << track;
+            continue;
+        }
         ++replayed;
         const Replay r = PlayTrack(level.number, track);
         EXPECT_FALSE(r.died) << name;
@@ -93,7 +96,7 @@ TEST(LevelTracks, EachRecordedRouteFinishesUnderItsThreeStarTime) {
         EXPECT_LE(r.levelTime, 0.95f * level.time3Stars)
             << name << " (3 stars within " << level.time3Stars << " s)";
     }
-    EXPECT_GE(replayed, 1);
+    EXPECT_EQ(replayed, static_cast<int>(content->levels.size()));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // velmar-levelbot: plays a level headless with a simple runner's policy (hold right; jump at walls and
 // gaps) and writes the hero's latched input as a track that the game replays.
-//   velmar-levelbot LEVEL OUTPUT.track [--jump-steps N] [--max-seconds S]
+//   velmar-levelbot LEVEL OUTPUT.track [--search] [--horizon U] [--last-moment U] [--jump-steps N] ...
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -71,7 +71,79 @@ bool HitsHazard(Engine& engine, Vec3 origin, Vec3 direction, float distance) {
     return false;
 }
 
+constexpr float kNoGround = -1e9f;
+
+// The top of the level under x (the highest surface below `fromY`), or kNoGround.
+float GroundTop(Engine& engine, CharacterControllerBase* hero, float x, float fromY, float z) {
+    for (const CastHit& h : engine.Physics().RaycastAll({x, fromY, z}, {0, -1, 0}, 60.0f)) {
+        if (h.object.Get() == &hero->GetSceneObject()) continue;
+        return h.point.y;
+    }
+    return kNoGround;
+}
+
+// The shortest jump hold (in steps) whose arc, with the walk's rules (rise 32, gravity 50, a release at or
+// below 30 cuts the rise, speed kept in the air), lands on ground at least `clearX`, touching no wall or
+// hazard on the way; 0 when none does.
+int PlanJump(Engine& engine, CharacterControllerBase* hero, Vec3 feet, float vx, float clearX, int maxHold) {
+    const float dt = 0.02f;
+    vx = vx < 17.0f ? 17.0f : vx;
+    for (int hold = 3; hold <= maxHold; ++hold) {
+        float x = feet.x, y = feet.y, vy = 32.0f;
+        bool ok = false;
+        for (int step = 1; step < 200; ++step) {
+            if (step == hold && vy <= 30.0f) vy = 0.0f;
+            vy -= 50.0f * dt;
+            x += vx * dt;
+            y += vy * dt;
+            const float front = GroundTop(engine, hero, x + 0.3f, y + 1.9f, feet.z);
+            const float back = GroundTop(engine, hero, x - 0.3f, y + 1.9f, feet.z);
+            const float top = front > back ? front : back;
+            // Feet below the surface just ahead: the capsule runs into a face.
+            if (front > y + 0.05f && !(vy < 0.0f && front <= y + 0.3f)) break;
+            // The capsule is 0.5 wide and 2 tall; keep a margin round it.
+            if (HitsHazard(engine, {x - 0.35f, y - 0.1f, feet.z}, {0, 1, 0}, 2.2f) ||
+                HitsHazard(engine, {x, y - 0.1f, feet.z}, {0, 1, 0}, 2.2f) ||
+                HitsHazard(engine, {x + 0.35f, y - 0.1f, feet.z}, {0, 1, 0}, 2.2f))
+                break;
+            if (vy < 0.0f && top != kNoGround && y <= top + 0.05f) {
+                ok = x - 0.3f >= clearX && !HitsHazard(engine, {x, top + 1.0f, feet.z}, {0, -1, 0}, 1.5f) &&
+                     !HitsHazard(engine, {x + 1.0f, top + 1.0f, feet.z}, {0, -1, 0}, 1.5f);
+                break;
+            }
+            if (y < -20.0f) break;
+        }
+        if (ok) return hold;
+    }
+    return 0;
+}
+
+// Where the obstacle in front ends: the far side of a gap, the top of a step or the end of a hazard strip.
+float ObstacleEnd(Engine& engine, CharacterControllerBase* hero, Vec3 feet, float safeRun, float evenStep) {
+    // The first stretch of 1.5 units of even, safe ground after something that is not.
+    const float under = GroundTop(engine, hero, feet.x, feet.y + 1.0f, feet.z);
+    float prevTop = under == kNoGround ? feet.y : under;
+    float last = feet.x;
+    bool obstacle = false;
+    for (float x = feet.x + 0.25f; x < feet.x + 40.0f; x += 0.25f) {
+        const float top = GroundTop(engine, hero, x, feet.y + 8.0f, feet.z);
+        const bool hazard =
+            HitsHazard(engine, {x, (top == kNoGround ? feet.y : top) + 2.0f, feet.z}, {0, -1, 0}, 2.5f);
+        const bool even = top != kNoGround && top > prevTop - evenStep && top < prevTop + evenStep;
+        if (top == kNoGround || hazard || !even) {
+            last = x;
+            obstacle = true;
+        }
+        prevTop = top == kNoGround ? prevTop : top;
+        if (obstacle && x - last >= safeRun) return last;
+    }
+    return last;
+}
+
 struct Policy {
+    float horizon = 5.0f;          // obstacles are planned for from this far
+    float lastMoment = 0.8f;       // and jumped blind at this distance when no arc clears them
+    float evenStep = 0.3f;         // height change per quarter unit that still counts as walkable ground
     int jumpSteps = 18;            // steps the jump is held (about 8.4 units of rise)
     float lookAhead = 2.2f;        // ground probe ahead of the capsule centre
     float wallProbe = 1.6f;        // wall probe length in front of the feet
@@ -129,24 +201,34 @@ int Run(int level, const std::string& output, const Policy& policy, double maxSe
             ControlledCollider& body = *hero.GetCollider();
             const Vec3 p = hero.GetSceneObject().GetPosition();
             bot.horizontal = finishedAt >= 0 ? 0.0f : 1.0f;
-            bool press = false;
             if (finishedAt < 0 && body.IsGrounded() && jumpLeft == 0) {
                 // The object's position is the capsule centre, 1 above the feet.
                 const Vec3 feet = p - Vec3{0.0f, 1.0f, 0.0f};
-                const bool groundAhead =
-                    HitsLevel(engine, &hero, feet + Vec3{policy.lookAhead, 1.0f, 0.0f}, {0, -1, 0}, 4.0f);
-                const bool wallAhead =
-                    HitsLevel(engine, &hero, feet + Vec3{0.0f, 0.3f, 0.0f}, {1, 0, 0}, policy.wallProbe);
-                const bool lowHazard =
-                    HitsHazard(engine, feet + Vec3{policy.hazardAhead, 1.5f, 0.0f}, {0, -1, 0}, 3.0f) ||
-                    HitsHazard(engine, feet + Vec3{0.0f, 0.5f, 0.0f}, {1, 0, 0}, policy.hazardAhead);
-                const bool highHazard =
-                    HitsHazard(engine, feet + Vec3{0.0f, 1.5f, 0.0f}, {1, 0, 0}, policy.highHazardAhead);
-                press = !groundAhead || wallAhead || lowHazard || highHazard;
-                // A hop clears a hazard strip on the floor; gaps, walls and hazards at head height take a
-                // full jump.
-                if (press)
-                    jumpLeft = (!groundAhead || wallAhead || highHazard) ? policy.jumpSteps : policy.hopSteps;
+                // Something to jump within the horizon: take off at the first step from which a planned arc
+                // clears it; jump blind only once it is right in front.
+                auto seen = [&](float reach) {
+                    return !HitsLevel(engine, &hero, feet + Vec3{reach, 1.0f, 0.0f}, {0, -1, 0}, 4.0f) ||
+                           HitsLevel(engine, &hero, feet + Vec3{0.0f, 0.3f, 0.0f}, {1, 0, 0}, reach) ||
+                           HitsHazard(engine, feet + Vec3{reach, 1.5f, 0.0f}, {0, -1, 0}, 3.0f) ||
+                           HitsHazard(engine, feet + Vec3{0.0f, 0.5f, 0.0f}, {1, 0, 0}, reach) ||
+                           HitsHazard(engine, feet + Vec3{0.0f, 1.5f, 0.0f}, {1, 0, 0}, reach + 1.0f);
+                };
+                if (seen(policy.horizon)) {
+                    // Prefer landing with room to run up to the next obstacle; settle for less when no arc
+                    // does.
+                    int planned = 0;
+                    float end = feet.x;
+                    for (float safeRun : {5.5f, 3.0f, 1.5f}) {
+                        end = ObstacleEnd(engine, &hero, feet, safeRun, policy.evenStep);
+                        planned = PlanJump(engine, &hero, feet, body.GetVelocity().x, end, 24);
+                        if (planned > 0) break;
+                    }
+                    if (planned > 0) {
+                        jumpLeft = planned;
+                    } else if (seen(policy.lastMoment)) {
+                        jumpLeft = policy.jumpSteps;
+                    }
+                }
             }
             const bool jumping = jumpLeft > 0;
             bot.jump = {jumping, jumping && !wasJumping, !jumping && wasJumping};
@@ -219,24 +301,20 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) search = search || std::string(argv[i]) == "--search";
     if (!search) return velmar::Run(std::atoi(argv[1]), argv[2], policy, maxSeconds);
     // Tries a small grid of policies and keeps the first that finishes.
-    for (int jump : {18, 16, 20, 14})
-        for (int hop : {8, 6, 10, 12})
-            for (float hazard : {1.5f, 1.0f, 2.0f, 2.5f})
-                for (float look : {2.2f, 1.5f, 3.0f})
-                    for (float high : {3.5f, 2.5f, 4.5f}) {
-                        policy.highHazardAhead = high;
-                        policy.jumpSteps = jump;
-                        policy.hopSteps = hop;
-                        policy.hazardAhead = hazard;
-                        policy.lookAhead = look;
-                        if (velmar::Run(std::atoi(argv[1]), argv[2], policy, maxSeconds) == 0) {
-                            std::printf(
-                                "policy: --jump-steps %d --hop-steps %d --hazard-ahead %.1f --look-ahead "
-                                "%.1f "
-                                "--high-hazard-ahead %.1f\n",
-                                jump, hop, hazard, look, high);
-                            return 0;
-                        }
+    for (float even : {0.3f, 0.45f})
+        for (float horizon : {5.0f, 4.0f, 6.0f, 3.0f})
+            for (float last : {0.8f, 0.5f, 1.2f})
+                for (int jump : {18, 22}) {
+                    policy.evenStep = even;
+                    policy.horizon = horizon;
+                    policy.lastMoment = last;
+                    policy.jumpSteps = jump;
+                    if (velmar::Run(std::atoi(argv[1]), argv[2], policy, maxSeconds) == 0) {
+                        std::printf(
+                            "policy: --even-step %.2f --horizon %.1f --last-moment %.1f --jump-steps %d\n",
+                            even, horizon, last, jump);
+                        return 0;
                     }
+                }
     return 1;
 }
