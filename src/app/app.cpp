@@ -150,7 +150,7 @@ uint64_t StepLimit(const AppOptions& options, const Engine& engine, const Run& r
     if (options.steps > 0) return static_cast<uint64_t>(options.steps);
     if (options.seconds > 0.0) return static_cast<uint64_t>(std::llround(options.seconds / step));
     // A replay without a limit runs to the end of its track.
-    if (run.scripted) return static_cast<uint64_t>(run.scripted->Track().EndStep());
+    if (run.scripted) return static_cast<uint64_t>(run.scripted->Track().EndStep() - 1);
     return static_cast<uint64_t>(std::llround(60.0 / step));
 }
 
@@ -205,7 +205,7 @@ int RunApp(const AppOptions& options) {
         const uint64_t frameLimit = static_cast<uint64_t>(std::llround(
             (static_cast<double>(stepLimit) * engine.GetClock().GetFixedStep() + 30.0) / frameDelta));
         for (uint64_t frame = 0; engine.GetClock().GetStepCount() < stepLimit && frame < frameLimit; ++frame) {
-            engine.RunFrame(frameDelta);
+            engine.RunFrame(frameDelta, stepLimit);
             if (reporter && reporter->RunIsOver()) break;
         }
     } else {
@@ -221,7 +221,7 @@ int RunApp(const AppOptions& options) {
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             window->GetRenderer().SetViewport(window->Width(), window->Height());
-            engine.RunFrame(dt);
+            engine.RunFrame(dt, limited ? stepLimit : UINT64_MAX);
             window->Present();
             if (limited && engine.GetClock().GetStepCount() >= stepLimit) break;
         }

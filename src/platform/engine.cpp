@@ -323,13 +323,13 @@ void Engine::RunFixedStep() {
     ApplyPendingSceneLoad();
 }
 
-void Engine::RunFrame(double realDelta) {
+void Engine::RunFrame(double realDelta, uint64_t stopAtStep) {
     {
         LoopGuard guard(m_LoopDepth);
         m_Clock.BeginFrame(realDelta);
         for (auto& s : m_Services) s.service->OnFrameBegin(*this);
     }
-    while (m_Clock.NeedsFixedStep()) RunFixedStep();
+    while (m_Clock.NeedsFixedStep() && m_Clock.GetStepCount() < stopAtStep) RunFixedStep();
     LoopGuard guard(m_LoopDepth);
     RunStarts();
     {

@@ -98,8 +98,8 @@ public:
     bool ApplyPendingSceneLoad();
     void SetSceneFileLoader(SceneFileLoader loader) { m_SceneFileLoader = std::move(loader); }
 
-    // The loop.
-    void RunFrame(double realDelta);
+    // The loop. No fixed step runs past `stopAtStep` (a run that must end at an exact step count).
+    void RunFrame(double realDelta, uint64_t stopAtStep = UINT64_MAX);
     // Runs exactly one fixed step (tests and headless tools that drive steps directly).
     void RunFixedStep();
     // Frees objects destroyed so far (the loop does this at the end of each step and frame).

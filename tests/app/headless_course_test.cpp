@@ -51,6 +51,20 @@ TEST(HeadlessCourse, WalkAndJumpTrackMovesTheHeroOntoThePlatform) {
     EXPECT_EQ(replay["hero"]["position"], original["hero"]["position"]);
 }
 
+TEST(HeadlessCourse, ReplaysStopAtExactlyTheirLastStepWhateverTheFrameRate) {
+    const std::string dir = ::testing::TempDir();
+    const nlohmann::json recorded = RunHeadless(
+        "--steps 600 --input " + kTrack + " --record " + dir + "walk600.track", dir + "walk600.json");
+    ASSERT_EQ(recorded["steps"], 600);
+    // 37 Hz frames run one or two steps each; without a limit the replay ends with its track.
+    for (const char* rate : {"37", "60", "144"}) {
+        const nlohmann::json replay =
+            RunHeadless(std::string("--input ") + dir + "walk600.track --frame-rate " + rate, dir + "r600.json");
+        EXPECT_EQ(replay["steps"], 600) << rate;
+        EXPECT_EQ(replay["hash"], recorded["hash"]) << rate;
+    }
+}
+
 TEST(HeadlessCourse, ABadTrackIsReportedWithItsLineAndTheRunFails) {
     const std::string dir = ::testing::TempDir();
     const std::string bad = dir + "bad.track";

@@ -111,3 +111,16 @@ TEST(Sequences, DieWithTheirOwner) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(Clock, AFrameNeverRunsPastTheStopStep) {
+    // At 20 Hz a frame needs 2 or 3 steps; a run limited to 7 steps must end at 7, not 8 or 9.
+    Engine engine;
+    while (engine.GetClock().GetStepCount() < 7) engine.RunFrame(1.0 / 20.0, 7);
+    EXPECT_EQ(engine.GetClock().GetStepCount(), 7u);
+}
+
+}  // namespace
+}  // namespace velmar
