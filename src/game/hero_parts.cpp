@@ -3,7 +3,9 @@
 #include "character/character_controller_base.hpp"
 #include "collision/controlled_capsule_collider.hpp"
 #include "input/player_input.hpp"
+#include "platform/animation/animator_component.hpp"
 #include "platform/physics/collider.hpp"
+#include "presentation/sprite_animator.hpp"
 
 namespace velmar {
 
@@ -48,6 +50,14 @@ bool IsHeroControlEnabled(const SceneObject& hero) {
 bool IsHeroCapsuleEnabled(const SceneObject& hero) {
     const Collider* capsule = HeroCapsule(hero);
     return !capsule || capsule->IsEnabled();
+}
+
+void PlayHeroDeathAnimation(SceneObject& hero) {
+    if (auto* animator = hero.GetComponentInChildren<SpriteAnimator>(true)) animator->StartAnimation("Death");
+}
+
+void TriggerHazardAttack(SceneObject& hazard) {
+    if (auto* animator = hazard.GetComponent<Animator>()) animator->SetTrigger("Attack");
 }
 
 void StopHero(SceneObject& hero) {

@@ -15,6 +15,10 @@ void SetHeroControlEnabled(SceneObject& hero, bool enabled);
 void SetHeroCapsuleEnabled(SceneObject& hero, bool enabled);
 bool IsHeroControlEnabled(const SceneObject& hero);
 bool IsHeroCapsuleEnabled(const SceneObject& hero);
+// The "Death" state on the hero's sprite animator (on its visual, a child object).
+void PlayHeroDeathAnimation(SceneObject& hero);
+// An enemy's "Attack" trigger on the hazard's own animator.
+void TriggerHazardAttack(SceneObject& hazard);
 // The controlled collider resumes from rest.
 void StopHero(SceneObject& hero);
 // Places the hero and resets its movement state (velocity, running module, carrying points).

@@ -174,6 +174,7 @@ void DeathTrigger::OnEntered(SceneObject& other) {
     if (!AreHeroCollisionsActive(other)) return;
     if (SceneLoader::IsTransitionPending(GetEngine())) return;
     SetHeroControlEnabled(other, false);
+    PlayHeroDeathAnimation(other);
     SetHeroCapsuleEnabled(other, false);
     // The pause runs on the respawn component, which lives as long as the level, so a hazard that is
     // destroyed or switched off within the second cannot leave the hero frozen.
@@ -185,7 +186,7 @@ void DeathTrigger::OnEntered(SceneObject& other) {
     const std::string& name = GetSceneObject().GetName();
     Log::Info("Death triggered by: " + name);
     Log::Info(name);
-    // Enemies would play their "Attack" animation here; hazards have no animation state machines yet.
+    if (!IsStaticHazardName(name)) TriggerHazardAttack(GetSceneObject());
     StopLevelStopwatch();
 }
 

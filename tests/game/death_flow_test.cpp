@@ -173,7 +173,7 @@ TEST_F(DeathFlow, OnlyTheHeroDies) {
 
 TEST_F(DeathFlow, FallThenRestartStartsTheLevelAfresh) {
     TakeCheckpoint1ThenCorner();
-    SceneObject* oldHero = &Hero();
+    Ref<SceneObject> oldHero(&Hero());
     Put(kBelowTheLevel, 0.05);
     EXPECT_TRUE(Log::Contains("honn"));
     EXPECT_TRUE(PanelShown());  // at once, no death animation
@@ -186,7 +186,7 @@ TEST_F(DeathFlow, FallThenRestartStartsTheLevelAfresh) {
     EXPECT_EQ(TimeScale(), 0.0f);  // still paused under the transition
     EXPECT_FALSE(w.ui->ClickButton("RestartButton"));
     w.Seconds(1.1);
-    EXPECT_FALSE(oldHero->IsAlive());
+    EXPECT_TRUE(oldHero.IsMissing());
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_NEAR(Hero().GetPosition().x, 0.0f, 1e-3f);
     EXPECT_EQ(TurnAngle(), 0.0f);

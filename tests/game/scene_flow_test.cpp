@@ -118,14 +118,14 @@ TEST(SceneLoading, RestartWhilePausedLoadsInRealTimeAtScaleOne) {
     ASSERT_TRUE(w.engine.LoadScene(kCourseIndex));
     w.Frames(2);
     w.engine.GetClock().SetTimeScale(0.0f);
-    SceneObject* before = &w.Object("Hero");
+    Ref<SceneObject> before(&w.Object("Hero"));
     ASSERT_TRUE(SceneLoader::RequestSceneLoad(w.engine, kCourseIndex));
     w.Seconds(1.9);
-    EXPECT_EQ(&w.Object("Hero"), before);
+    EXPECT_EQ(before.Get(), &w.Object("Hero"));
     EXPECT_EQ(w.engine.GetClock().GetTimeScale(), 0.0f);
     w.Seconds(0.2);
     EXPECT_NE(w.ActiveScene().FindObject("Hero"), nullptr);
-    EXPECT_FALSE(before->IsAlive());
+    EXPECT_TRUE(before.IsMissing());
     EXPECT_EQ(w.engine.GetClock().GetTimeScale(), 1.0f);
 }
 
