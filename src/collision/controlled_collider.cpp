@@ -1,5 +1,6 @@
 #include "collision/controlled_collider.hpp"
 
+#include "platform/registry.hpp"
 #include "platform/scene.hpp"
 
 namespace velmar {
@@ -17,5 +18,8 @@ void ControlledCollider::Reflect(FieldVisitor& v) {
     v.Field("m_PrevVelocity", m_PrevVelocity);
     v.Field("m_CollisionsActive", m_CollisionsActive);
 }
+
+// Abstract, registered so scene files can refer to "the ControlledCollider" of an object.
+VELMAR_REGISTER_COMPONENT(ControlledCollider);
 
 }  // namespace velmar

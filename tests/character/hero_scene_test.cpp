@@ -37,7 +37,7 @@ TEST(HeroScene, EditorResetPutsTheHeroOnItsOwnLayerOutsideItsMask) {
     const std::string path = WriteTemp("hero_layers.json", R"({"name": "layers", "objects": [
         {"id": "floor", "position": [0, -0.5, 0], "scale": [20, 1, 4], "colliders": [{"shape": "box"}]},
         {"id": "hero", "name": "Hero", "tag": "Player", "position": [0, 1.0, 0], "components": [
-            {"type": "CharacterControllerBase", "m_ControlledCollider": {"ref": "hero", "component": "ControlledCapsuleCollider"}},
+            {"type": "CharacterControllerBase", "m_ControlledCollider": {"ref": "hero", "component": "ControlledCollider"}},
             {"type": "ControlledCapsuleCollider", "m_Radius": 0.25}]},
         {"id": "given", "name": "Given", "position": [5, 1.0, 0], "components": [
             {"type": "ControlledCapsuleCollider", "m_LayerMask": -1}]}]})");
