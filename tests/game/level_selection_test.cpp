@@ -197,6 +197,18 @@ TEST_F(MenuWorld, LeaderboardScreenShowsRankNameAndTime) {
     EXPECT_EQ(TextOf("BoardRows"), board->GetRows());
 }
 
+TEST_F(MenuWorld, WithoutABoardIdTheScreenOfAllBoardsOpens) {
+    prefs->SetInt("firstTime", 1);
+    FinishRun(3, 42.5f, false);  // signed out: nothing submitted, no board id
+    LevelSelection* selection = engine.GetActiveScene().FindComponent<LevelSelection>();
+    EXPECT_TRUE(selection->leaderBoardId.empty());
+    selection->PushScoreToLeaderboard();
+    EXPECT_EQ(services->GetScoresReported(), 0);
+    selection->ShowLeaderBoard();
+    Frames(1);
+    EXPECT_EQ(engine.GetActiveScene().FindComponent<BoardScreen>()->GetTitle(), "Leaderboards - best of each level");
+}
+
 TEST_F(MenuWorld, ASignInAnswerAfterTheMenuIsGoneIsDropped) {
     prefs->SetInt("firstTime", 1);
     ASSERT_TRUE(engine.LoadScene(0));
