@@ -103,37 +103,37 @@ TEST_F(MenuWorld, AFreshStoreOpensLevelOneOnlyAndPlaysTheStoryOnce) {
 
 TEST_F(MenuWorld, ResultsRateTheRunKeepTheBestAndSubmitOncePerImprovement) {
     prefs->SetInt("firstTime", 1);
-    FinishRun(3, 40.0f, true);
-    EXPECT_EQ(TextOf("RunTime"), "00:40:00");
-    EXPECT_EQ(TextOf("BestTime"), "Best Time: 00:40:00");
-    EXPECT_EQ(TextOf("Target3"), "45 sec");
-    EXPECT_EQ(TextOf("Target2"), "60 sec");
+    FinishRun(3, 24.0f, true);
+    EXPECT_EQ(TextOf("RunTime"), "00:24:00");
+    EXPECT_EQ(TextOf("BestTime"), "Best Time: 00:24:00");
+    EXPECT_EQ(TextOf("Target3"), "25 sec");
+    EXPECT_EQ(TextOf("Target2"), "32.5 sec");
     EXPECT_EQ(TextOf("LevelTitle"), "Level 1 - 1");
     for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_TRUE(Object(star).IsActiveSelf()) << star;
     EXPECT_EQ(prefs->GetInt("levelstars1"), 3);
-    EXPECT_EQ(prefs->GetFloat("Leveltime1"), 40.0f);
+    EXPECT_EQ(prefs->GetFloat("Leveltime1"), 24.0f);
     EXPECT_EQ(prefs->GetInt("currentStars"), 3);
-    EXPECT_TRUE(Log::Contains("40000 milliseconds"));
+    EXPECT_TRUE(Log::Contains("24000 milliseconds"));
     EXPECT_TRUE(Log::Contains("Updated LeaderBoard"));
     auto rows = services->GetLeaderboard(GPGSIds::leaderboard_level[0], 10);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].score, 40000);
+    EXPECT_EQ(rows[0].score, 24000);
     EXPECT_EQ(services->GetScoresReported(), 1);
 
     // A worse replay: one star shown, nothing stored lower, nothing submitted, no stars added.
-    FinishRun(3, 70.0f, true);
+    FinishRun(3, 40.0f, true);
     EXPECT_TRUE(Object("Star1").IsActiveSelf());
     EXPECT_FALSE(Object("Star2").IsActiveSelf());
-    EXPECT_EQ(TextOf("BestTime"), "Best Time: 00:40:00");
+    EXPECT_EQ(TextOf("BestTime"), "Best Time: 00:24:00");
     EXPECT_EQ(prefs->GetInt("levelstars1"), 3);
-    EXPECT_EQ(prefs->GetFloat("Leveltime1"), 40.0f);
+    EXPECT_EQ(prefs->GetFloat("Leveltime1"), 24.0f);
     EXPECT_EQ(prefs->GetInt("currentStars"), 3);
     EXPECT_EQ(services->GetScoresReported(), 1);
 
     // A better one goes up again.
-    FinishRun(3, 38.5f, true);
+    FinishRun(3, 21.5f, true);
     EXPECT_EQ(services->GetScoresReported(), 2);
-    EXPECT_EQ(services->GetLeaderboard(GPGSIds::leaderboard_level[0], 10)[0].score, 38500);
+    EXPECT_EQ(services->GetLeaderboard(GPGSIds::leaderboard_level[0], 10)[0].score, 21500);
 
     // The menu then opens level 2 and counts the stars.
     ASSERT_TRUE(engine.LoadScene(0));
@@ -143,7 +143,7 @@ TEST_F(MenuWorld, ResultsRateTheRunKeepTheBestAndSubmitOncePerImprovement) {
     EXPECT_EQ(TextOf("StarTotal"), "3");
     EXPECT_TRUE(Object("Level1Stars3").IsActiveSelf());
     EXPECT_FALSE(Object("Level1Unrated").IsActiveSelf());
-    EXPECT_EQ(TextOf("Level1Best"), "00:38:50");
+    EXPECT_EQ(TextOf("Level1Best"), "00:21:50");
 }
 
 TEST_F(MenuWorld, NotSignedInSubmitsNothingAndLogsNothingOfTheBoard) {
