@@ -110,7 +110,7 @@ void AdHelper::OnFirstStep() {
     if (!timer) return;
     const bool loaded = timer->rewardedLoaded;
     if (continueBtn) SetContinueAvailable(loaded);
-    Log::Info(loaded ? "rewardedLoaded bla bla True" : "rewardedLoaded bla bal False");
+    Log::Info(loaded ? "rewardedLoaded bla bla True" : "rewardedLoaded bla balFalse");
 }
 
 void AdHelper::OnFrame() {

@@ -80,6 +80,7 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
 // The whole run on the pad: start, checkpoint, corner, checkpoint, the needle, continue after an advert,
 // a jump over the needle, the finish and the results scene.
 TEST_F(DeathFlow, PlayedRunCheckpointDeathContinueAfterAdvertThenFinish) {
+    EXPECT_TRUE(Log::Contains("rewardedLoaded bla balFalse"));  // the advert takes 0.5 s to load
     w.Seconds(0.5);
     EXPECT_FALSE(Timer().isRunning);  // no input yet: not started
     w.pad->SetAxis("Horizontal", 1.0f);
@@ -187,6 +188,8 @@ TEST_F(DeathFlow, FallThenRestartStartsTheLevelAfresh) {
     EXPECT_FALSE(w.ui->ClickButton("RestartButton"));
     w.Seconds(1.1);
     EXPECT_TRUE(oldHero.IsMissing());
+    EXPECT_TRUE(Log::Contains("rewardedLoaded bla bla True"));  // the new level's continue button is live
+    EXPECT_TRUE(w.On<AdHelper>("ContinueCanvas").IsContinueAvailable());
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_NEAR(Hero().GetPosition().x, 0.0f, 1e-3f);
     EXPECT_EQ(TurnAngle(), 0.0f);
