@@ -144,3 +144,28 @@ TEST(WorldTurning, ReportsMissingPieces) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(WorldTurning, TurnsAtACornerAndBackTheOtherWay) {
+    const Vec3 corner(10, 0, 0);
+    TurnRig rig(0, 90, 0.2f, corner, corner + Vec3(4, 0, 0));
+    rig.point->TryTurning(*rig.character);
+    rig.Steps(15);
+    ASSERT_FALSE(rig.turner->IsRotating());
+    EXPECT_NEAR(rig.turner->GetAxisAngle(), 90.0f, 1e-3f);
+    // Coming back down the other arm, which turned with the world, turns the world back.
+    const Vec3 right = rig.point->GetRightDirection();
+    rig.character->SetPosition(corner + right * 4.0f);
+    rig.point->TryTurning(*rig.character);
+    EXPECT_NEAR(rig.turner->GetEndRotationY(), 0.0f, 1e-3f);
+    rig.Steps(15);
+    EXPECT_NEAR(SignedTurn(rig.turner->GetAxisAngle()), 0.0f, 1e-3f);
+    const Vec3 box = rig.box->GetPosition();
+    EXPECT_NEAR(box.x, corner.x, 1e-3f);
+    EXPECT_NEAR(box.z, corner.z - 10.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace velmar
