@@ -34,7 +34,14 @@ void RespawnPlayer::Reflect(FieldVisitor& v) {
     v.Field("currentTime", currentTime);
 }
 
-void RespawnPlayer::OnFirstStep() { respawn = this; }
+void RespawnPlayer::OnFirstStep() {
+    respawn = this;
+    // Without these a death pauses the game with no way back; say so once, at the level's start.
+    const std::string& name = GetSceneObject().GetName();
+    if (!Player) Log::Error("RespawnPlayer on \"" + name + "\": Player is not set");
+    if (!continuePanel) Log::Error("RespawnPlayer on \"" + name + "\": continuePanel is not set");
+    if (!currentSpawnpoint) Log::Error("RespawnPlayer on \"" + name + "\": currentSpawnpoint is not set");
+}
 
 void RespawnPlayer::OnDestroy() {
     if (respawn == this) respawn.Reset();

@@ -343,3 +343,23 @@ TEST(FlowReport, CountsDeathsAndEndsTheRunAtTheResults) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(RespawnSetUp, MissingReferencesAreReportedAtTheStart) {
+    test::FlowWorld w;
+    Scene& scene = w.engine.ResetToEmptyScene("bare level", 2);
+    scene.CreateObject("FallVolume")->AddComponent<RespawnPlayer>();
+    w.Frames(1);
+    EXPECT_TRUE(Log::Contains("RespawnPlayer on \"FallVolume\": Player is not set"));
+    EXPECT_TRUE(Log::Contains("RespawnPlayer on \"FallVolume\": continuePanel is not set"));
+    EXPECT_TRUE(Log::Contains("RespawnPlayer on \"FallVolume\": currentSpawnpoint is not set"));
+    // Continue and restart still do nothing harmful.
+    RespawnPlayer::respawn->ContinueOnSpwanPoint();
+    w.Seconds(0.1);
+    EXPECT_EQ(w.engine.GetClock().GetTimeScale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace velmar
