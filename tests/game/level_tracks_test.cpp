@@ -2,6 +2,8 @@
 // the hero must reach the finish, at least 5 % under the level's 3-star time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -27,6 +29,8 @@ struct Replay {
     bool finished = false;
     bool died = false;
     float levelTime = 0.0f;
+    // How far the hero ends from his plane of movement: the world turns at corners, he stays in his plane.
+    float planeOffset = 0.0f;
 };
 
 Replay PlayTrack(int level, const std::filesystem::path& trackFile) {
@@ -63,6 +67,8 @@ Replay PlayTrack(int level, const std::filesystem::path& trackFile) {
         return {};
     }
     Replay r;
+    SceneObject* hero = engine.GetActiveScene().FindObjectsWithTag("Player").at(0);
+    const float planeZ = hero->GetPosition().z;
     while (static_cast<int64_t>(engine.GetClock().GetStepCount()) <= endStep && !finish->HasFinished()) {
         engine.RunFrame(1.0 / 60.0);
         if (engine.GetClock().GetTimeScale() == 0.0f) {
@@ -71,6 +77,9 @@ Replay PlayTrack(int level, const std::filesystem::path& trackFile) {
         }
     }
     r.finished = finish->HasFinished();
+    // The finish line sits mid-slab in the last leg, which the corners have turned into the hero's plane.
+    r.planeOffset = std::max(std::fabs(hero->GetPosition().z - planeZ),
+                             std::fabs(finish->GetSceneObject().GetPosition().z - planeZ));
     if (LevelTimer* timer = LevelTimer::levelTime.Get()) r.levelTime = timer->time;
     return r;
 }
@@ -93,6 +102,7 @@ TEST(LevelTracks, EachRecordedRouteFinishesUnderItsThreeStarTime) {
         EXPECT_FALSE(r.died) << name;
         EXPECT_TRUE(r.finished) << name;
         EXPECT_GT(r.levelTime, 0.0f) << name << ": the stopwatch never ran";
+        EXPECT_LT(r.planeOffset, 0.05f) << name << ": the hero is not in the last leg's plane";
         EXPECT_LE(r.levelTime, 0.95f * level.time3Stars)
             << name << " (3 stars within " << level.time3Stars << " s)";
     }
