@@ -1,0 +1,52 @@
+// The headless app on the flow course: a run that jumps the needle reaches the finish and ends once the
+// results scene has loaded; a run that only holds right dies at the needle, and the paused game still ends.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace velmar {
+namespace {
+
+const std::string kApp = VELMAR_APP_PATH;
+const std::string kContent = VELMAR_CONTENT_DIR;
+
+nlohmann::json RunFlowCourse(const std::string& track, const std::string& name) {
+    const std::string dir = ::testing::TempDir();
+    const std::string report = dir + name + ".json";
+    const std::string cmd = kApp + " --headless --scene " + kContent +
+                            "/scenes/course_flow.json --seconds 12" + " --input " + kContent + "/tracks/" +
+                            track + " --data-dir " + dir + name + "_data --report " + report + " > " +
+                            report + ".log 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(report);
+    EXPECT_TRUE(in) << "no report " << report;
+    return in ? nlohmann::json::parse(in) : nlohmann::json{};
+}
+
+TEST(HeadlessFlow, JumpingTheNeedleFinishesAndEndsAtTheResults) {
+    const nlohmann::json r = RunFlowCourse("course_flow_finish.track", "flow_finish");
+    EXPECT_EQ(r["scene"]["name"], "results");
+    EXPECT_EQ(r["finished"], true);
+    EXPECT_EQ(r["deaths"], 0);
+    EXPECT_EQ(r["dead"], false);
+    // About 4.5 s of running from the first input to the finish line; the run stops well before 12 s.
+    EXPECT_GT(r["level_time"].get<double>(), 4.0);
+    EXPECT_LT(r["level_time"].get<double>(), 5.5);
+    EXPECT_LT(r["steps"].get<int>(), 600);
+}
+
+TEST(HeadlessFlow, RunningIntoTheNeedleDiesAndThePausedRunStillEnds) {
+    const nlohmann::json r = RunFlowCourse("course_flow_right.track", "flow_needle");
+    EXPECT_EQ(r["scene"]["name"], "course_flow");
+    EXPECT_EQ(r["finished"], false);
+    EXPECT_EQ(r["dead"], true);
+    EXPECT_EQ(r["deaths"], 1);
+    // Paused under the continue panel: no steps after the death pause.
+    EXPECT_LT(r["steps"].get<int>(), 300);
+}
+
+}  // namespace
+}  // namespace velmar
