@@ -166,6 +166,8 @@ int RunApp(const AppOptions& options) {
     }
     engine.GetRandom().Seed(options.seed);
     engine.SetBuildList(GameBuildList(VELMAR_CONTENT_DIR));
+    // Templates from the same content tree as the scenes, whatever the working directory.
+    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
     UseSceneFiles(engine);
     std::optional<Run> run = InstallServices(engine, options);
     if (!run) return 1;
