@@ -363,3 +363,28 @@ TEST(RespawnSetUp, MissingReferencesAreReportedAtTheStart) {
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(DeathBeforeACheckpoint, ContinuesAtTheLevelStartWithTheClockAtZero) {
+    test::FlowWorld w;
+    ASSERT_TRUE(w.engine.LoadScene(test::kCourseIndex));
+    w.Frames(2);
+    TimeManager::instance->startTimer();
+    w.Seconds(1.5);
+    auto* controller = w.Object("Hero").GetComponent<CharacterControllerBase>();
+    controller->SetPosition({30, -10, 0});
+    w.Seconds(0.1);
+    ASSERT_TRUE(RespawnPlayer::respawn->IsContinuePanelShown());
+    EXPECT_GT(LevelTimer::levelTime->time, 1.4f);
+    RespawnPlayer::respawn->ContinueOnSpwanPoint();
+    w.Seconds(0.1);
+    EXPECT_TRUE(Log::Contains("Last debugggggggggg (0.00, 1.00, 0.00)"));
+    EXPECT_NEAR(w.Object("Hero").GetPosition().x, 0.0f, 1e-3f);
+    EXPECT_EQ(LevelTimer::levelTime->time, 0.0f);
+    EXPECT_EQ(WorldTurner::worldTurner->GetAxisAngle(), 0.0f);
+}
+
+}  // namespace
+}  // namespace velmar
