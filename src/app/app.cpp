@@ -119,10 +119,15 @@ private:
     DeviceEventSink* m_Debug;
 };
 
+// Frames drawn after a headless run ends, before its --screenshot, so a scene that just loaded has appeared.
+constexpr int kScreenshotSettleFrames = 45;
+
 // A window (or, headless, an offscreen surface for --screenshot) and the render pass that draws into it.
-std::unique_ptr<Window> OpenWindow(Engine& engine, bool offscreen) {
+std::unique_ptr<Window> OpenWindow(Engine& engine, bool offscreen, int width, int height) {
     WindowOptions wo;
     wo.offscreen = offscreen;
+    wo.width = width;
+    wo.height = height;
     std::unique_ptr<Window> window = Window::Create(wo);
     if (!window) return nullptr;
     auto& render = engine.AddService<RenderService>(std::make_unique<RenderService>(window->GetRenderer()));
@@ -190,7 +195,7 @@ int RunApp(const AppOptions& options) {
 
     std::unique_ptr<Window> window;
     if (!options.headless || !options.screenshot.empty()) {
-        window = OpenWindow(engine, options.headless);
+        window = OpenWindow(engine, options.headless, options.windowWidth, options.windowHeight);
         if (!window) {
             Log::Error(options.headless ? "Cannot draw the --screenshot: no offscreen GL context"
                                         : "Cannot open the game window (try --headless)");
@@ -209,6 +214,11 @@ int RunApp(const AppOptions& options) {
         for (uint64_t frame = 0; engine.GetClock().GetStepCount() < stepLimit && frame < frameLimit; ++frame) {
             engine.RunFrame(frameDelta, stepLimit);
             if (reporter && reporter->RunIsOver()) break;
+        }
+        // A picture of the end shows the scene the run ended in: a few more frames, and no more steps.
+        if (window && !options.screenshot.empty()) {
+            const uint64_t done = engine.GetClock().GetStepCount();
+            for (int frame = 0; frame < kScreenshotSettleFrames; ++frame) engine.RunFrame(frameDelta, done);
         }
     } else {
         // The window runs on the real clock until it is closed (or a given --steps / --seconds limit).

@@ -18,6 +18,8 @@ struct AppOptions {
     double fixedStep = 0.02;
     std::string reportFile;
     double virtualFrameRate = 60.0;
+    int windowWidth = 1280;
+    int windowHeight = 720;
 };
 
 // Returns the process exit code.

@@ -29,6 +29,17 @@ int main(int argc, char** argv) {
     cli.add_option("--report", options.reportFile, "write a JSON summary of the run");
     cli.add_option("--frame-rate", options.virtualFrameRate, "virtual frame rate of headless runs (default 60)")
         ->check(CLI::PositiveNumber);
+    std::string windowSize;
+    cli.add_option("--window-size", windowSize, "window (or --screenshot) size in pixels, WIDTHxHEIGHT (default 1280x720)")
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
+                h > 8192) {
+                return "expected WIDTHxHEIGHT between 64x64 and 8192x8192, got " + v;
+            }
+            return {};
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -36,6 +47,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         cli.exit(e);
         return 2;
+    }
+    if (!windowSize.empty()) {
+        char x = 0;
+        std::sscanf(windowSize.c_str(), "%d%c%d", &options.windowWidth, &x, &options.windowHeight);
     }
     return velmar::RunApp(options);
 }
