@@ -34,7 +34,9 @@ std::string LevelStarsKey(int level) { return "levelstars" + std::to_string(leve
 std::string LevelTimeKey(int level) { return "Leveltime" + std::to_string(level); }
 
 int RateRun(float time, float time3stars, float time2stars) {
-    // Comparisons with NaN are false, so a time that is not a number falls through to 1 star.
+    // A run that took no time is not a real run (a stopwatch that never started): it earns no more than a
+    // time that is not a number, which falls through to 1 star.
+    if (!(time > 0.0f)) return 1;
     if (time <= time3stars) return 3;
     if (time <= time2stars) return 2;
     return 1;
@@ -136,7 +138,7 @@ RunOutcome RecordRun(PrefsStore& prefs, int level, float time, const LevelRecord
     // An absent (or unusable) best time is replaced by any real run, however slow.
     const std::optional<float> best = ReadBestTime(prefs, level);
     out.bestTime = best;
-    if (std::isfinite(time) && time >= 0.0f && (!best || *best > time)) {
+    if (std::isfinite(time) && time > 0.0f && (!best || *best > time)) {
         if (prefs.SetFloat(LevelTimeKey(level), time)) {
             out.newBest = true;
             out.bestTime = time;

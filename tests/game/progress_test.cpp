@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"JustOverThe2StarTime", nullptr, std::nextafter(60.0f, 100.0f), 0, 1, 1,
                 std::nextafter(60.0f, 100.0f), 1},
         RunCase{"TimeNotANumberRatesOneAndStoresNoTime", nullptr, kNaN, 0, 1, 1, std::nullopt, 1},
+        RunCase{"ZeroTimeRatesOneAndStoresNoTime", nullptr, 0.0f, 0, 1, 1, std::nullopt, 1},
+        RunCase{"NegativeTimeRatesOneAndStoresNoTime", nullptr, -2.0f, 0, 1, 1, std::nullopt, 1},
         RunCase{"UnusableStoredBestIsReplaced", [](PrefsStore& p) { p.SetString("Leveltime1", "fast"); },
                 70.0f, 0, 1, 1, 70.0f, 1},
         RunCase{"NegativeStoredBestIsReplaced", [](PrefsStore& p) { p.SetFloat("Leveltime1", -3.0f); }, 70.0f,
