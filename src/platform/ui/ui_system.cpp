@@ -543,6 +543,17 @@ void UiSystem::Tap(Vec2 p, int64_t id) {
     PointerUp(p, id);
 }
 
+void UiSystem::Drag(Vec2 from, Vec2 to, int moves, double frameSeconds, int64_t pointerId) {
+    moves = std::max(moves, 1);
+    PointerDown(from, pointerId);
+    for (int i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves);
+        PointerMove(from + (to - from) * t, pointerId);
+        if (!m_Engine.IsInLoop() && frameSeconds > 0.0) m_Engine.RunFrame(frameSeconds);
+    }
+    PointerUp(to, pointerId);
+}
+
 void UiSystem::ApplyTints() const {
     const SceneObject* hovered = m_Hovered.Get();
     const Selectable* selected = m_Selected.Get();

@@ -92,6 +92,9 @@ public:
     void PointerMove(Vec2 screenPoint, int64_t pointerId = 1);
     void PointerUp(Vec2 screenPoint, int64_t pointerId = 1);
     void Tap(Vec2 screenPoint, int64_t pointerId = 1);
+    // Presses at `from`, moves to `to` in `moves` even steps with one engine frame of `frameSeconds` after
+    // each (so scroll views see a velocity), and releases. Outside the engine loop only.
+    void Drag(Vec2 from, Vec2 to, int moves = 10, double frameSeconds = 1.0 / 60.0, int64_t pointerId = 1);
     // The screen centre of a named object's rectangle (for tests that tap or drag it).
     bool ScreenCenterOf(std::string_view objectName, Vec2& out) const;
 

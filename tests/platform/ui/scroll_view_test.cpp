@@ -48,15 +48,7 @@ public:
         for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60.0);
     }
     // Drags by `dx` pixels over `moves` frames, then releases.
-    void Drag(Vec2 from, float dx, int moves, float dy = 0.0f) {
-        ui->PointerDown(from);
-        for (int i = 1; i <= moves; ++i) {
-            ui->PointerMove({from.x + dx * static_cast<float>(i) / static_cast<float>(moves),
-                             from.y + dy * static_cast<float>(i) / static_cast<float>(moves)});
-            Frames(1);
-        }
-        ui->PointerUp({from.x + dx, from.y + dy});
-    }
+    void Drag(Vec2 from, float dx, int moves) { ui->Drag(from, {from.x + dx, from.y}, moves); }
 
     SceneObject* viewObject = nullptr;
     ScrollView* view = nullptr;
