@@ -213,6 +213,31 @@ void DebugGuiLayer::RunPass() {
 
 void DebugGuiLayer::OnFrameEnd(Engine& /*engine*/) { RunPass(); }
 
+void DebugGuiLayer::SetRounding(float pixels) {
+    if (!m_ImGui) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(m_ImGui->context);
+    ImGui::GetStyle().FrameRounding = std::max(pixels, 0.0f);
+    ImGui::SetCurrentContext(previous ? previous : m_ImGui->context);
+}
+
+void DebugGuiLayer::AddTriangleVertex(const ImDrawVert& v) {
+    m_Triangles.push_back({{v.pos.x, v.pos.y}, {v.uv.x, v.uv.y}, FromImColor(v.col)});
+}
+
+void DebugGuiLayer::FlushTriangles(DrawList& list, TextureId texture) {
+    // Unshared corners, so each batch's indices are 0..n-1 (at most 16-bit).
+    constexpr size_t kBatch = 65535 / 3 * 3;
+    for (size_t start = 0; start < m_Triangles.size(); start += kBatch) {
+        const size_t n = std::min(kBatch, m_Triangles.size() - start);
+        m_TriangleIndices.resize(n);
+        for (size_t k = 0; k < n; ++k) m_TriangleIndices[k] = static_cast<uint16_t>(k);
+        list.AddUiTriangles(std::span(m_Triangles).subspan(start, n), m_TriangleIndices, texture);
+        m_DrawnTriangles += static_cast<int>(n / 3);
+    }
+    m_Triangles.clear();
+}
+
 void DebugGuiLayer::Draw(DrawList& list, Renderer& renderer) {
     if (!m_ImGui) return;
     ImGuiState& s = *m_ImGui;
@@ -229,7 +254,7 @@ void DebugGuiLayer::Draw(DrawList& list, Renderer& renderer) {
         s.fontOwner = &renderer;
         io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(s.fontTexture)));
     }
-    m_SkippedTriangles = 0;
+    m_DrawnTriangles = 0;
     const ImDrawData* data = ImGui::GetDrawData();
     if (data && data->Valid) {
         for (int n = 0; n < data->CmdListsCount; ++n) {
@@ -253,7 +278,7 @@ void DebugGuiLayer::Draw(DrawList& list, Renderer& renderer) {
                     const ImDrawVert &va = base[a], &vb = base[b], &vc = base[c], &vd = base[d];
                     if (!quad || va.pos.y != vb.pos.y || vb.pos.x != vc.pos.x || vc.pos.y != vd.pos.y ||
                         vd.pos.x != va.pos.x) {
-                        m_SkippedTriangles += 2;
+                        for (unsigned k = 0; k < 6; ++k) AddTriangleVertex(base[idx[i + k]]);
                         continue;
                     }
                     const float x0 = std::min(va.pos.x, vc.pos.x), x1 = std::max(va.pos.x, vc.pos.x);
@@ -262,7 +287,8 @@ void DebugGuiLayer::Draw(DrawList& list, Renderer& renderer) {
                     list.AddUiRect({x0, y0, x1 - x0, y1 - y0}, FromImColor(va.col), texture,
                                    {va.uv.x, va.uv.y, vc.uv.x, vc.uv.y});
                 }
-                m_SkippedTriangles += static_cast<int>((cmd.ElemCount - i) / 3);
+                for (; i + 3 <= cmd.ElemCount; ++i) AddTriangleVertex(base[idx[i]]);
+                FlushTriangles(list, texture);
                 list.PopUiClip();
             }
         }

@@ -13,6 +13,8 @@
 #include "platform/render/render_types.hpp"
 #include "platform/window/device_events.hpp"
 
+struct ImDrawVert;
+
 namespace velmar {
 
 class DrawList;
@@ -64,13 +66,17 @@ public:
     // Tests and tools: the next pass's button with this label reports a click (in both modes).
     void QueueClick(std::string label);
     const std::vector<DebugGuiItem>& LastPass() const { return m_Items; }
-    // Triangles of ImGui's output that were not axis-aligned quads, so could not be drawn (last Draw).
-    int SkippedTriangles() const { return m_SkippedTriangles; }
+    // Triangles of ImGui's output that were not axis-aligned quads and went out as UI triangles (last Draw).
+    int DrawnTriangles() const { return m_DrawnTriangles; }
+    // Rounded button corners (pixels); the default square style draws only quads.
+    void SetRounding(float pixels);
 
     void OnFrameEnd(Engine& engine) override;
 
 private:
     class Gui;
+    void AddTriangleVertex(const ImDrawVert& v);
+    void FlushTriangles(DrawList& list, TextureId texture);
     struct ImGuiState;
 
     Engine& m_Engine;
@@ -79,7 +85,9 @@ private:
     std::vector<std::string> m_QueuedClicks;
     std::vector<DebugGuiItem> m_Items;
     uint64_t m_LastPassFrame = ~uint64_t{0};
-    int m_SkippedTriangles = 0;
+    int m_DrawnTriangles = 0;
+    std::vector<UiVertex> m_Triangles;
+    std::vector<uint16_t> m_TriangleIndices;
 };
 
 // Adds the debug layer (once; later calls return the existing one).

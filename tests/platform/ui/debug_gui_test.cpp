@@ -106,7 +106,7 @@ TEST_F(DebugGuiTest, ImGuiLayerClicksWithTheMouseAndDrawsQuads) {
     DrawList list;
     NullRenderer renderer;
     layer.Draw(list, renderer);
-    EXPECT_EQ(layer.SkippedTriangles(), 0);
+    EXPECT_EQ(layer.DrawnTriangles(), 0);  // the square style is all quads
     // Every button's frame is one quad at its rectangle, textured from the uploaded font atlas.
     int frames = 0;
     for (const UiDraw& d : list.ui) {
@@ -117,6 +117,21 @@ TEST_F(DebugGuiTest, ImGuiLayerClicksWithTheMouseAndDrawsQuads) {
     }
     EXPECT_EQ(frames, 3);
     EXPECT_GT(list.ui.size(), 10u);  // frames plus glyphs
+
+    // Rounded frames are not quads: they go out as triangles, inside the buttons' area.
+    layer.SetRounding(8);
+    engine.RunFrame(1.0 / 60.0);
+    list.Clear();
+    layer.Draw(list, renderer);
+    EXPECT_GT(layer.DrawnTriangles(), 5 * 4);
+    int triangleDraws = 0;
+    for (const UiDraw& d : list.ui) triangleDraws += d.kind == UiDraw::Kind::Triangles ? 1 : 0;
+    EXPECT_GT(triangleDraws, 0);
+    ASSERT_FALSE(list.uiVertices.empty());
+    for (const UiVertex& v : list.uiVertices) {
+        EXPECT_GE(v.position.x, 680.0f - 1e-3f);
+        EXPECT_LE(v.position.y, 80.0f + 1e-3f);
+    }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(UiRenderTest, CanvasAndDebugButtonsReachTheScreen) {
     DrawList list;
     ui.Draw(list);
     debug.Draw(list, renderer());
-    EXPECT_EQ(debug.SkippedTriangles(), 0);
+    EXPECT_EQ(debug.DrawnTriangles(), 0);  // the square style is all quads
     renderer().Render(list);
     const Image img = renderer().ReadPixels();
     img.WritePng(::testing::TempDir() + "ui_render.png");
