@@ -44,13 +44,12 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 #endif
 out vec2 vUv;
-out vec3 vEdge;    // local position times scale, for the distance to box edges
+out vec2 vEdge;    // in-face local position times scale, for the distance to box edges
 out float vBelow;  // side faces: world units below the top, minus the lip
 out vec3 vLight;
 out float vFog;
 flat out float vLayer;
-flat out vec3 vHalfSize;
-flat out vec3 vAxisMask;
+flat out vec2 vHalfSize;
 flat out vec4 vColor;
 flat out float vEdgeLines;
 flat out float vLip;
@@ -70,15 +69,33 @@ void main() {
     vWorldPos = wp.xyz;
     vNormal = n;
 #endif
-    vEdge = aPos * scale;
-    vHalfSize = scale * 0.5;
-    vAxisMask = abs(aNormal) * 1e3;
+    // Only the two axes in the face's plane have edges on it.
+    vec3 an0 = abs(aNormal);
+    vec3 edge = aPos * scale;
+    vec3 halfSize = scale * 0.5;
+    if (an0.x >= max(an0.y, an0.z)) {
+        vEdge = edge.yz;
+        vHalfSize = halfSize.yz;
+    } else if (an0.y >= an0.z) {
+        vEdge = edge.xz;
+        vHalfSize = halfSize.xz;
+    } else {
+        vEdge = edge.xy;
+        vHalfSize = halfSize.xy;
+    }
     vLip = (iExtra.x > 0.0 && abs(aNormal.y) < 0.5) ? 1.0 : 0.0;
     vBelow = (0.5 - aPos.y) * scale.y - iExtra.x * 0.75;
     vLayer = n.y > 0.7 ? 1.0 : 0.0;
     float sun = clamp((dot(n, -uSunDir) + 0.25) * 0.8, 0.0, 1.0);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * sun;
-    vLight = mix(light, vec3(1.0), iParams.z);
+    light = mix(light, vec3(1.0), iParams.z);
+#if POINT_LIGHTS == 0
+    // Without point lights the light is constant over a flat face: the shoulder and the tint are applied
+    // here, once per vertex.
+    vec3 over = max(light - 0.9, 0.0);
+    light = (min(light, 0.9) + over * 0.25 / (over + 0.25)) * iColor.rgb;
+#endif
+    vLight = light;
     vFog = clamp((distance(wp.xyz, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     vColor = iColor;
     vEdgeLines = iParams.w;
@@ -92,13 +109,12 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 #endif
 in vec2 vUv;
-in vec3 vEdge;
+in vec2 vEdge;
 in float vBelow;
 in vec3 vLight;
 in float vFog;
 flat in float vLayer;
-flat in vec3 vHalfSize;
-flat in vec3 vAxisMask;
+flat in vec2 vHalfSize;
 flat in vec4 vColor;
 flat in float vEdgeLines;
 flat in float vLip;
@@ -126,16 +142,18 @@ void main() {
         light += uPointColor[i] * (fall * fall * clamp(dot(n, d) / max(dist, 1e-4) * 0.75 + 0.25, 0.0, 1.0));
     }
 #endif
+#if POINT_LIGHTS > 0
     // A soft shoulder instead of clipping, so bright lit tops keep their texture.
     vec3 over = max(light - 0.9, 0.0);
-    light = min(light, 0.9) + over * 0.25 / (over + 0.25);
+    light = (min(light, 0.9) + over * 0.25 / (over + 0.25)) * vColor.rgb;
+#endif
     float shade = 1.0;
     if (vLip > 0.5) shade = below < 0.0 ? 1.0 : 0.55 + 0.45 * clamp(below * 4.0, 0.0, 1.0);
     // Darken box edges: distance to the nearest edge of this face, in world units.
-    vec3 edge = vHalfSize - abs(vEdge) + vAxisMask;
-    float e = min(edge.x, min(edge.y, edge.z));
+    vec2 edge = vHalfSize - abs(vEdge);
+    float e = min(edge.x, edge.y);
     shade *= mix(1.0, 0.62 + 0.38 * clamp((e - 0.02) * 14.0, 0.0, 1.0), vEdgeLines);
-    vec3 color = vColor.rgb * tex.rgb * light * shade;
+    vec3 color = tex.rgb * light * shade;
     fragColor = vec4(mix(color, uFogColor, vFog), vColor.a * tex.a);
 }
 )";
