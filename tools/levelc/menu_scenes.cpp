@@ -449,6 +449,14 @@ std::string LevelSkeletonJson() {
                  ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 10}}, {{"type", "RectTransform"}}})));
     s.Button("MenuButton", "Hud", Rect(0.88f, 0.9f, 0.99f, 0.98f), "Menu", 24,
              ojson::array({Listener("finish", "FinishLevel", "resetScene")}));
+    // The movement keys and the jump key (also "Submit") must never move the focus onto the in-level menu
+    // button and click it: it is for the pointer only.
+    for (ojson& o : s.objects) {
+        if (o["id"] != "MenuButton") continue;
+        for (ojson& c : o["components"]) {
+            if (c["type"] == "Button") c["m_Navigation"] = "None";
+        }
+    }
     return s.Dump("level_skeleton");
 }
 
