@@ -216,7 +216,7 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
              ojson::array({Listener("Menu", "LevelSelection", "ShowAchivment")}));
     s.Add(Object("Controls", "MainPanel",
                  ojson::array({Rect(0.02f, 0.02f, 0.98f, 0.17f),
-                               Text("Move: arrows / A D / left stick     Jump: Space / W / (A)     "
+                               Text("Move: arrows / A D / left stick     Jump: Space / Z / (A)     "
                                     "Down: S / arrow down     Menus: Enter or click",
                                     22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
 
