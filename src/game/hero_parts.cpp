@@ -5,6 +5,7 @@
 #include "input/player_input.hpp"
 #include "platform/animation/animator_component.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/render/particle_system.hpp"
 #include "presentation/sprite_animator.hpp"
 
 namespace velmar {
@@ -54,6 +55,12 @@ bool IsHeroCapsuleEnabled(const SceneObject& hero) {
 
 void PlayHeroDeathAnimation(SceneObject& hero) {
     if (auto* animator = hero.GetComponentInChildren<SpriteAnimator>(true)) animator->StartAnimation("Death");
+}
+
+void PlayHeroRespawnEffect(SceneObject& hero) {
+    SceneObject* holder = hero.GetChild(1);
+    SceneObject* effect = holder ? holder->GetChild(0) : nullptr;
+    if (auto* particles = effect ? effect->GetComponent<ParticleSystem>() : nullptr) particles->Play();
 }
 
 void TriggerHazardAttack(SceneObject& hazard) {

@@ -17,6 +17,8 @@ bool IsHeroControlEnabled(const SceneObject& hero);
 bool IsHeroCapsuleEnabled(const SceneObject& hero);
 // The "Death" state on the hero's sprite animator (on its visual, a child object).
 void PlayHeroDeathAnimation(SceneObject& hero);
+// The respawn particle effect (child 0 of the hero's child 1), when the hero has one.
+void PlayHeroRespawnEffect(SceneObject& hero);
 // An enemy's "Attack" trigger on the hazard's own animator.
 void TriggerHazardAttack(SceneObject& hazard);
 // The controlled collider resumes from rest.

@@ -97,6 +97,7 @@ Sequence RespawnPlayer::spa2() {
     const Vec3 at = point ? point->GetPosition() : Vec3::Zero();
     if (SceneObject* hero = Player.Get()) {
         if (point) SpawnHeroAt(*hero, at);
+        PlayHeroRespawnEffect(*hero);
         // Only now, away from the hazard that killed it, may the hero collide again.
         SetHeroCapsuleEnabled(*hero, true);
         SetHeroControlEnabled(*hero, true);

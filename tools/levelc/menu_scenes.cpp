@@ -445,6 +445,16 @@ std::string LevelSkeletonJson() {
     s.Add(transition);
     s.Add(Template("display", "stopwatch_display", "Skeleton"));
     s.Add(Template("continue", "continue_panel", "Skeleton"));
+    // The level camera trails the hero with smoothing and a lead in its facing; the camera itself sits on a
+    // child, 30 units in front of the play plane.
+    s.Add(Object("CameraRig", "Skeleton",
+                 ojson::array({{{"type", "BasicCameraTracker"},
+                                {"player", {{"ref", "hero"}}},
+                                {"smoothing", 0.04},
+                                {"rotationSmoothing", 0.04}}})));
+    ojson camera = Object("MainCamera", "CameraRig", ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 60}}}));
+    camera["position"] = ojson::array({0, 3, -30});
+    s.Add(camera);
     s.Add(Object("Hud", "Skeleton",
                  ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 10}}, {{"type", "RectTransform"}}})));
     s.Button("MenuButton", "Hud", Rect(0.88f, 0.9f, 0.99f, 0.98f), "Menu", 24,
