@@ -15,6 +15,7 @@
 #include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
 #include "platform/scene.hpp"
+#include "support/fake_input_device.hpp"
 #include "platform/scene_file.hpp"
 
 namespace velmar {
@@ -23,23 +24,7 @@ namespace {
 const std::string kCourse = std::string(VELMAR_CONTENT_DIR) + "/scenes/course_walk.json";
 constexpr uint64_t kSteps = 1000;  // 20 s at 0.02 s
 
-class HandDevice : public InputDevice {
-public:
-    std::map<std::string, float, std::less<>> axes;
-    std::set<std::string, std::less<>> down, up;
-    uint64_t id = 0;
-    float GetAxis(std::string_view name) const override {
-        auto it = axes.find(name);
-        return it == axes.end() ? 0.0f : it->second;
-    }
-    bool GetButton(std::string_view) const override { return false; }
-    bool GetButtonDown(std::string_view name) const override { return down.contains(name); }
-    bool GetButtonUp(std::string_view name) const override { return up.contains(name); }
-    bool GetKey(std::string_view) const override { return false; }
-    bool GetKeyDown(std::string_view) const override { return false; }
-    bool GetKeyUp(std::string_view) const override { return false; }
-    uint64_t GetStateId() const override { return id; }
-};
+using HandDevice = test::FakeInputDevice;
 
 struct RunResult {
     uint64_t hash;

@@ -16,31 +16,13 @@
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
 #include "platform/scene.hpp"
+#include "support/fake_input_device.hpp"
 #include "platform/scene_file.hpp"
 
 namespace velmar {
 namespace {
 
-// A device whose state the test sets frame by frame.
-class FakeDevice : public InputDevice {
-public:
-    std::map<std::string, float, std::less<>> axes;
-    std::set<std::string, std::less<>> down;
-    std::set<std::string, std::less<>> up;
-    uint64_t id = 0;
-
-    float GetAxis(std::string_view name) const override {
-        auto it = axes.find(name);
-        return it == axes.end() ? 0.0f : it->second;
-    }
-    bool GetButtonDown(std::string_view name) const override { return down.contains(name); }
-    bool GetButtonUp(std::string_view name) const override { return up.contains(name); }
-    bool GetButton(std::string_view) const override { return false; }
-    bool GetKey(std::string_view) const override { return false; }
-    bool GetKeyDown(std::string_view) const override { return false; }
-    bool GetKeyUp(std::string_view) const override { return false; }
-    uint64_t GetStateId() const override { return id; }
-};
+using FakeDevice = test::FakeInputDevice;
 
 // Reads the step view of "Jump" in the characters' phase, as the controller would.
 class StepRecorder : public Component {
