@@ -153,6 +153,8 @@ private:
     // 0: nothing; 1: hit on the way; 2: overlapping at the start.
     int TestCast(const ColliderEntry& e, const Caster& c, geom::Contact& out) const;
     bool TestOverlap(const ColliderEntry& e, const geom::SweptCapsule& shape) const;
+    // Syncs moved colliders, then gathers the candidates a cast's swept bounds (or a ray's segment) can touch.
+    void GatherForCast(const Caster& c, bool ray);
     size_t RunCast(std::vector<CastHit>& out, const Caster& c, bool ray);
     bool RunCastAny(const Caster& c, bool ray, CastHit* hit);
     void RunOverlap(const geom::SweptCapsule& shape, LayerMask mask, bool triggers,

@@ -168,8 +168,7 @@ CastHit BulletPhysicsWorld::MakeHit(const ColliderEntry& e, const geom::Contact&
     return h;
 }
 
-size_t BulletPhysicsWorld::RunCast(std::vector<CastHit>& out, const Caster& c, bool ray) {
-    out.clear();
+void BulletPhysicsWorld::GatherForCast(const Caster& c, bool ray) {
     FlushDirty();
     OptimizeTrees();
     const geom::SweptCapsule& cap = c.capsule;
@@ -181,6 +180,11 @@ size_t BulletPhysicsWorld::RunCast(std::vector<CastHit>& out, const Caster& c, b
         const Vec3 lo = Min(cap.a, cap.b) - grow, hi = Max(cap.a, cap.b) + grow;
         Gather(Min(lo, lo + travel), Max(hi, hi + travel));
     }
+}
+
+size_t BulletPhysicsWorld::RunCast(std::vector<CastHit>& out, const Caster& c, bool ray) {
+    out.clear();
+    GatherForCast(c, ray);
     static thread_local std::vector<Scored> scored;
     scored.clear();
     for (const ColliderEntry* e : m_Candidates) {
@@ -195,17 +199,7 @@ size_t BulletPhysicsWorld::RunCast(std::vector<CastHit>& out, const Caster& c, b
 }
 
 bool BulletPhysicsWorld::RunCastAny(const Caster& c, bool ray, CastHit* hit) {
-    FlushDirty();
-    OptimizeTrees();
-    const geom::SweptCapsule& cap = c.capsule;
-    const Vec3 grow(cap.radius, cap.radius, cap.radius);
-    const Vec3 travel = c.dir * c.maxDistance;
-    if (ray) {
-        GatherRay(cap.a, cap.a + travel);
-    } else {
-        const Vec3 lo = Min(cap.a, cap.b) - grow, hi = Max(cap.a, cap.b) + grow;
-        Gather(Min(lo, lo + travel), Max(hi, hi + travel));
-    }
+    GatherForCast(c, ray);
     bool found = false;
     Scored best{0.0f, 0, nullptr, {}};
     for (const ColliderEntry* e : m_Candidates) {
