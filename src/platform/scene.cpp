@@ -66,10 +66,7 @@ void SceneObject::SetLayer(int layer) {
     }
     if (m_Layer == layer) return;
     m_Layer = layer;
-    for (size_t i = 0; i < m_Components.size(); ++i) {
-        Component& c = *m_Components[i];
-        if (c.WantsTransformChanged() && !c.IsDestroyed()) c.OnTransformChanged();
-    }
+    NotifyTransformListeners();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -132,21 +129,20 @@ Component* SceneObject::AttachComponentUninitialised(std::unique_ptr<Component> 
     return raw;
 }
 
-void SceneObject::MarkPoseChanged() {
-    ++m_PoseVersion;
-    // A dirty object's subtree is already dirty and notified: nothing below has read its pose since.
-    if (m_WorldDirty) {
-        for (size_t i = 0; i < m_Components.size(); ++i) {
-            Component& c = *m_Components[i];
-            if (c.WantsTransformChanged() && !c.IsDestroyed()) c.OnTransformChanged();
-        }
-        return;
-    }
-    m_WorldDirty = true;
+void SceneObject::NotifyTransformListeners() {
     for (size_t i = 0; i < m_Components.size(); ++i) {
         Component& c = *m_Components[i];
         if (c.WantsTransformChanged() && !c.IsDestroyed()) c.OnTransformChanged();
     }
+}
+
+void SceneObject::MarkPoseChanged() {
+    ++m_PoseVersion;
+    // A dirty object's subtree is already dirty and notified: nothing below has read its pose since.
+    const bool subtreeAlreadyDirty = m_WorldDirty;
+    m_WorldDirty = true;
+    NotifyTransformListeners();
+    if (subtreeAlreadyDirty) return;
     for (SceneObject* child : m_Children) {
         if (!child->m_WorldDirty) child->MarkPoseChanged();
     }

@@ -138,6 +138,8 @@ private:
     SceneObject() = default;
 
     void MarkPoseChanged();
+    // Pose or layer changed: tell the components that asked (colliders).
+    void NotifyTransformListeners();
     void UpdateActiveInHierarchy(bool parentActive);
     void RecomputeWorld() const;
 
