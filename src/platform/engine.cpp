@@ -196,7 +196,6 @@ SequenceId Engine::StartSequence(Component& owner, Sequence sequence) {
     auto s = std::make_unique<RunningSequence>();
     s->id = m_NextSequenceId++;
     s->owner = Ref<Component>(&owner);
-    s->objectHandle = owner.GetSceneObject().GetHandle();
     s->state = std::make_shared<SequenceState>();
     s->root = std::move(sequence);
     s->root.Handle().promise().state = s->state;
@@ -225,12 +224,6 @@ void Engine::StopSequence(SequenceId id) {
 void Engine::StopSequencesOf(const Component& owner) {
     for (auto& s : m_Sequences) {
         if (s->owner.GetHandle() == owner.GetHandle()) s->owner.Reset();
-    }
-}
-
-void Engine::StopSequencesOfObject(const SceneObject& object) {
-    for (auto& s : m_Sequences) {
-        if (s->objectHandle == object.GetHandle()) s->owner.Reset();
     }
 }
 

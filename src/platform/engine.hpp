@@ -116,7 +116,6 @@ public:
     SequenceId StartSequence(Component& owner, Sequence sequence);
     void StopSequence(SequenceId id);
     void StopSequencesOf(const Component& owner);
-    void StopSequencesOfObject(const SceneObject& object);
     uint64_t NextCreationOrder() { return ++m_CreationCounter; }
     size_t RunningSequenceCount() const;
 
@@ -128,7 +127,6 @@ private:
     struct RunningSequence {
         SequenceId id;
         Ref<Component> owner;
-        Handle objectHandle;
         Sequence root;
         std::shared_ptr<SequenceState> state;
     };
@@ -141,7 +139,6 @@ private:
     void RunStarts();
     void ResumeSequences(bool fixedStep);
     void ResumeOne(RunningSequence& s);
-    void CompactLists();
     void InstallScene(std::unique_ptr<Scene> scene);
 
     Clock m_Clock;
@@ -159,7 +156,6 @@ private:
     std::vector<Component*> m_PendingStarts;
     std::vector<SceneObject*> m_DestroyQueue;
     std::vector<Component*> m_ComponentDestroyQueue;
-    bool m_ListsDirty = false;
 
     std::vector<std::unique_ptr<RunningSequence>> m_Sequences;
     SequenceId m_NextSequenceId = 1;

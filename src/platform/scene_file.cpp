@@ -205,7 +205,7 @@ private:
 
 class Loader {
 public:
-    Loader(Engine& engine, std::string file, Scene& scene) : m_Engine(engine), m_File(std::move(file)), m_Scene(scene) {}
+    Loader(std::string file, Scene& scene) : m_File(std::move(file)), m_Scene(scene) {}
 
     [[noreturn]] void Fail(const std::string& objectId, std::string_view field, const std::string& message) const {
         std::string where = m_File;
@@ -533,7 +533,6 @@ private:
         }
     }
 
-    Engine& m_Engine;
     std::string m_File;
     Scene& m_Scene;
     std::string m_Scope;
@@ -592,7 +591,7 @@ std::unique_ptr<Scene> ReadSceneText(Engine& engine, const std::string& text, co
     auto scene = std::make_unique<Scene>(engine, name, buildIndex);
     scene->SetFilePath(sourceName);
     try {
-        Loader loader(engine, sourceName, *scene);
+        Loader loader(sourceName, *scene);
         loader.Load(root);
     } catch (const LoadError& e) {
         error = e.what();
