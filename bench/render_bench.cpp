@@ -1,5 +1,7 @@
 // Frame time of the renderer at 1280x720 on whatever GL the offscreen window gets (Mesa llvmpipe here).
-// llvmpipe's speed follows its thread count: run once as is and once with LP_NUM_THREADS=2.
+// llvmpipe's speed follows its thread count: run once as is and once with LP_NUM_THREADS=2. The CPU column
+// of the frame benchmarks is the whole process (main thread plus rasteriser threads): on a machine with
+// only that many cores the frame cannot take less than CPU / cores.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -63,12 +65,17 @@ BENCHMARK(BM_RenderFrameBoxes)
     ->Name("RenderFrame/Boxes")
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void BM_RenderFrameCourse(benchmark::State& state) {
     RunFrames(state, [](Scene& scene) { BuildRenderCourse(scene, 1); });
 }
-BENCHMARK(BM_RenderFrameCourse)->Name("RenderFrame/Course")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrameCourse)
+    ->Name("RenderFrame/Course")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The CPU side alone: walking the scene into a draw list.
 void BM_CollectBoxes(benchmark::State& state) {
@@ -95,7 +102,11 @@ void BM_RenderFrameEmpty(benchmark::State& state) {
         AddConfigured<Camera>(cam, [](Camera&) {});
     });
 }
-BENCHMARK(BM_RenderFrameEmpty)->Name("RenderFrame/Empty")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrameEmpty)
+    ->Name("RenderFrame/Empty")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 }  // namespace
 }  // namespace velmar
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@ namespace velmar {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+// Triangles handed to GL between flushes (see DrawMeshes).
+constexpr size_t kFlushTriangles = 3000;
 
 // Lit meshes. The software rasteriser's cost is per pixel, so everything that is constant over a face or
 // varies smoothly (sun and ambient light, texture axis, fog) is worked out per vertex; the pixel shader
@@ -365,6 +367,7 @@ struct GlRenderer::Impl {
 
     GlRenderer* owner = nullptr;
     RenderStats stats;
+    size_t pendingTriangles = 0;
     Mat4 viewProj;
     Vec3 cameraPos, cameraRight, cameraUp, cameraForward;
 
@@ -703,26 +706,39 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
         const GpuMesh& gm = meshes[first.mesh];
         glBindVertexArray(gm.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const size_t base = start * sizeof(Instance);
-        for (int i = 0; i < 4; ++i) {
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
-        }
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, params)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, extra)));
         const TextureId sideId = first.material.texture;
         const TextureId topId = first.material.topTexture ? first.material.topTexture : sideId;
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_ARRAY, ArrayFor(sideId, topId));
         // Our view flips handedness, so counter-clockwise meshes appear clockwise on screen.
         glFrontFace((meshItems[start].key & 1) ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - start));
-        ++stats.drawCalls;
+        const size_t triangles = static_cast<size_t>(gm.indexCount / 3);
+        const size_t perChunk = std::max<size_t>(1, kFlushTriangles / std::max<size_t>(triangles, 1));
+        for (size_t chunk = start; chunk < end; chunk += perChunk) {
+            const size_t count = std::min(perChunk, end - chunk);
+            const size_t base = chunk * sizeof(Instance);
+            for (int i = 0; i < 4; ++i) {
+                glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+            }
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, color)));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, params)));
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, extra)));
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(count));
+            ++stats.drawCalls;
+            pendingTriangles += triangles * count;
+            if (pendingTriangles >= kFlushTriangles) {
+                // A software rasteriser starts on a scene only when it is flushed: handing it the
+                // triangles in pieces lets its threads fill pixels while this thread shades and bins
+                // the next piece (on llvmpipe this hides most of the vertex stage).
+                glFlush();
+                pendingTriangles = 0;
+            }
+        }
         start = end;
     }
     stats.meshInstances += static_cast<int>(meshItems.size());
@@ -953,6 +969,7 @@ RenderStats GlRenderer::Render(const DrawList& list) {
     m_Presented = false;
     d.owner = this;
     d.stats = {};
+    d.pendingTriangles = 0;
     d.viewProj = ViewProjection(list.camera, m_Width, m_Height);
     const Quat camRot = list.camera.rotation.Normalized();
     d.cameraPos = list.camera.position;
