@@ -54,6 +54,37 @@ TEST(LevelSource, ParsesAndExpandsWithStableIds) {
     EXPECT_EQ(again->sceneJson, exp->sceneJson);
 }
 
+// Earth fills the space under the bottom row, never under a pit, and takes no part in play.
+TEST(LevelSource, EarthUnderTheBottomRowOnly) {
+    std::string error;
+    auto level = ParseLevel(kSmall, "t.lvl", error);
+    ASSERT_TRUE(level) << error;
+    auto exp = ExpandLevel(*level, error);
+    ASSERT_TRUE(exp) << error;
+    const auto scene = nlohmann::json::parse(exp->sceneJson);
+    std::vector<std::pair<float, float>> spans;  // x ranges of leg a's earth
+    for (const auto& o : scene["objects"]) {
+        if (o["name"] != "Earth") continue;
+        EXPECT_FALSE(o.contains("colliders")) << o["id"];
+        const float top = o["position"][1].get<float>() + o["scale"][1].get<float>() * 0.5f;
+        EXPECT_FLOAT_EQ(top, 0.0f) << o["id"];
+        if (o["parent"] == "leg.a") {
+            const float x = o["position"][0], w = o["scale"][0];
+            spans.push_back({x - w * 0.5f, x + w * 0.5f});
+        }
+    }
+    // Under the three ground runs of leg a (0-6, 8-19, 21-22) and nowhere in the two pits.
+    ASSERT_GE(spans.size(), 3u);
+    for (const float pit : {6.5f, 7.5f, 19.5f}) {
+        for (const auto& [x0, x1] : spans) EXPECT_FALSE(pit > x0 && pit < x1) << "earth over the pit at " << pit;
+    }
+    for (const float ground : {3.0f, 12.0f, 21.5f}) {
+        bool under = false;
+        for (const auto& [x0, x1] : spans) under = under || (ground > x0 && ground < x1);
+        EXPECT_TRUE(under) << "no earth under the ground at " << ground;
+    }
+}
+
 TEST(LevelSource, ReportsGapsBeyondReach) {
     std::string error;
     auto level = ParseLevel("level 1 \"W\" world 1\nstars 10 20\nleg a\n|S                 F|\n|##                ##|\n", "w.lvl", error);

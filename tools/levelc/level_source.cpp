@@ -242,6 +242,9 @@ namespace {
 
 constexpr float kSlabDepth = 4.0f;
 constexpr float kFallDepthBelow = 8.0f;
+// Earth drawn under the bottom row, so the level stands on the ground instead of floating in the sky; deeper
+// than the camera ever looks down.
+constexpr float kEarthDepth = 30.0f;
 
 ojson Vec(float x, float y, float z) {
     auto r = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
@@ -279,6 +282,19 @@ struct Emitter {
         o["scale"] = Vec(b.x1 - b.x0, b.y1 - b.y0, kSlabDepth);
         o["colliders"] = ojson::array({{{"shape", "box"}}});
         o["components"] = ojson::array({Mesh(kind == "beam" ? "Platform" : "Ground")});
+        Add(std::move(o));
+    }
+
+    // Visual only: no collider, so nothing about play changes.
+    void Earth(const std::string& legId, const std::string& leg, const Box& b) {
+        if (b.y0 > 0.0f) return;
+        ojson o = Object(NextId(leg, "earth"), "Earth", legId, (b.x0 + b.x1) * 0.5f, b.y0 - kEarthDepth * 0.5f,
+                         0.0f);
+        o["scale"] = Vec(b.x1 - b.x0, kEarthDepth, kSlabDepth);
+        ojson mesh = Mesh("Ground");
+        mesh["m_Lip"] = 0.0;
+        mesh["m_Color"] = ojson::array({0.78, 0.74, 0.72, 1.0});
+        o["components"] = ojson::array({mesh});
         Add(std::move(o));
     }
 
@@ -361,14 +377,17 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             const int at = std::clamp(leg.cornerColumn - 1, 0, static_cast<int>(parentTops.size()) - 1);
             const int fillTop = parentTops[static_cast<size_t>(at)];
             if (fillTop > 0) {
-                em.Solid("leg." + leg.parent, leg.parent,
-                         {static_cast<float>(leg.cornerColumn) - 2.0f, 0.0f,
-                          static_cast<float>(leg.cornerColumn) + 2.0f, static_cast<float>(fillTop)},
-                         "CornerFill", "corner");
+                const Box fill{static_cast<float>(leg.cornerColumn) - 2.0f, 0.0f,
+                               static_cast<float>(leg.cornerColumn) + 2.0f, static_cast<float>(fillTop)};
+                em.Solid("leg." + leg.parent, leg.parent, fill, "CornerFill", "corner");
+                em.Earth("leg." + leg.parent, leg.parent, fill);
             }
         }
 
-        for (const Box& b : MergeCells(leg.rows, '#')) em.Solid(legId, leg.name, b, "Ground", "solid");
+        for (const Box& b : MergeCells(leg.rows, '#')) {
+            em.Solid(legId, leg.name, b, "Ground", "solid");
+            em.Earth(legId, leg.name, b);
+        }
         for (const Box& b : MergeCells(leg.rows, '-'))
             em.Solid(legId, leg.name, {b.x0, b.y0, b.x1, b.y0 + 0.5f}, "Beam", "beam");
 
