@@ -10,11 +10,14 @@
 #include "platform/log.hpp"
 #include "platform/render/camera_math.hpp"
 #include "platform/render/font.hpp"
+#include "platform/render/side_face_trim.hpp"
 
 namespace velmar {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+// The renderer's own quad for side-face rectangles; below the custom mesh ids, never a MeshDraw's.
+constexpr MeshId kSideQuadMesh = kFirstCustomMesh - 1;
 // Triangles handed to GL between flushes (see DrawMeshes).
 constexpr size_t kFlushTriangles = 3000;
 
@@ -34,8 +37,10 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 layout(location = 9) in vec4 iExtra;
+layout(location = 10) in vec4 iRect;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
@@ -57,12 +62,30 @@ flat out float vEdgeLines;
 flat out float vLip;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec3 p = aPos + vec3(0.0, aStretchSign * iParams.x, 0.0);
+    vec3 pos = aPos;
+    vec3 normal = aNormal;
+    if (iExtra.y > 0.5) {
+        // One piece of a box's side face (iExtra.y: 1 -x, 2 +x, 3 -y, 4 +y): u from iRect.xy, z from iRect.zw
+        // at the first u and iExtra.zw at the second; the quad's corners in aPos.xy.
+        float face = iExtra.y - 1.0;
+        float side = mod(face, 2.0) > 0.5 ? 1.0 : -1.0;
+        float u = mix(iRect.x, iRect.y, aPos.x);
+        vec2 zRange = aPos.x < 0.5 ? iRect.zw : iExtra.zw;
+        float w = mix(zRange.x, zRange.y, aPos.y);
+        if (face < 1.5) {
+            pos = vec3(0.5 * side, u, w);
+            normal = vec3(side, 0.0, 0.0);
+        } else {
+            pos = vec3(u, 0.5 * side, w);
+            normal = vec3(0.0, side, 0.0);
+        }
+    }
+    vec3 p = pos + vec3(0.0, aStretchSign * iParams.x, 0.0);
     vec4 wp = m * vec4(p, 1.0);
     mat3 m3 = mat3(m);
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     // For rotation x scale the normal matrix is m3 * diag(1 / scale^2).
-    vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-12))));
+    vec3 n = normalize(m3 * (normal / max(s2, vec3(1e-12))));
     vec3 scale = sqrt(s2);
     vec3 an = abs(n);
     vec2 uv = an.y >= max(an.x, an.z) ? wp.xz : (an.x >= an.z ? wp.zy : wp.xy);
@@ -72,8 +95,8 @@ void main() {
     vNormal = n;
 #endif
     // Only the two axes in the face's plane have edges on it.
-    vec3 an0 = abs(aNormal);
-    vec3 edge = aPos * scale;
+    vec3 an0 = abs(normal);
+    vec3 edge = pos * scale;
     vec3 halfSize = scale * 0.5;
     if (an0.x >= max(an0.y, an0.z)) {
         vEdge = edge.yz;
@@ -85,8 +108,8 @@ void main() {
         vEdge = edge.xy;
         vHalfSize = halfSize.xy;
     }
-    vLip = (iExtra.x > 0.0 && abs(aNormal.y) < 0.5) ? 1.0 : 0.0;
-    vBelow = (0.5 - aPos.y) * scale.y - iExtra.x * 0.75;
+    vLip = (iExtra.x > 0.0 && abs(normal.y) < 0.5) ? 1.0 : 0.0;
+    vBelow = (0.5 - pos.y) * scale.y - iExtra.x * 0.75;
     vLayer = n.y > 0.7 ? 1.0 : 0.0;
     float sun = clamp((dot(n, -uSunDir) + 0.25) * 0.8, 0.0, 1.0);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * sun;
@@ -98,7 +121,9 @@ void main() {
     light = (min(light, 0.9) + over * 0.25 / (over + 0.25)) * iColor.rgb;
 #endif
     vLight = light;
-    vFog = clamp((distance(wp.xyz, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    // Fog by depth along the view, clamped per pixel: depth is linear over a face, so a long ground slab whose
+    // ends lie in the fog is not fogged all along (as distance worked out at its corners would be).
+    vFog = (dot(wp.xyz - uCameraPos, uCameraForward) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3);
     vColor = iColor;
     vEdgeLines = iParams.w;
     gl_Position = uViewProj * wp;
@@ -156,7 +181,7 @@ void main() {
     float e = min(edge.x, edge.y);
     shade *= mix(1.0, 0.62 + 0.38 * clamp((e - 0.02) * 14.0, 0.0, 1.0), vEdgeLines);
     vec3 color = tex.rgb * light * shade;
-    fragColor = vec4(mix(color, uFogColor, vFog), vColor.a * tex.a);
+    fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), vColor.a * tex.a);
 }
 )";
 
@@ -218,9 +243,10 @@ struct Instance {
     float m[16];
     float color[4];
     float params[4];  // capsule stretch, tiling, emission, edge lines
-    float extra[4];   // lip
+    float extra[4];   // lip, side-face piece (0: none, 1 -x, 2 +x, 3 -y, 4 +y), its z range at u1
+    float rect[4];    // the side-face piece: u0, u1, its z range at u0, in the box's unit coordinates
 };
-static_assert(sizeof(Instance) == 28 * sizeof(float));
+static_assert(sizeof(Instance) == 32 * sizeof(float));
 
 struct UnlitVertex {
     float x, y, z;
@@ -321,8 +347,8 @@ struct GlRenderer::Impl {
     struct MeshProgram {
         GLuint id = 0;
         int pointLights = 0;
-        GLint viewProj, tex, cameraPos, sunDir, sunColor, ambientSky, ambientGround, fogColor, fogRange,
-            pointPos, pointColor, pointRange;
+        GLint viewProj, tex, cameraPos, cameraForward, sunDir, sunColor, ambientSky, ambientGround, fogColor,
+            fogRange, pointPos, pointColor, pointRange;
     };
     // Variants by the number of point lights they take; a frame uses the smallest that fits.
     static constexpr int kLightVariants[] = {0, 2, 4, 8};
@@ -354,11 +380,28 @@ struct GlRenderer::Impl {
     bool fontTried = false;
 
     // Scratch, reused every frame.
+    // What of a mesh an item draws: all of it (a box whose side faces are trimmed drops them) or one piece of
+    // a box's side face from the side-face trimmer.
+    static constexpr uint8_t kPartWhole = 0, kPartSideRect = 2;
     struct MeshItem {
         uint64_t key;
         float depth;
         uint32_t index;
+        uint32_t rect;  // 1 + index into sideRects, 0 for none, kNoSides for a box drawn without side faces
     };
+    static constexpr uint32_t kNoSides = 0xFFFFFFFFu;
+    bool trimSideFaces = true;
+    SideFaceTrimmer trimmer;
+    std::vector<AxisBox> axisBoxes;
+    struct AxisBoxItem {
+        uint32_t index;  // into the draw list's meshes
+        float depth;
+    };
+    std::vector<AxisBoxItem> axisBoxItems;
+    std::vector<SideRect> sideRects;
+    std::vector<MeshItem> pieceItems;
+    GLuint pieceVbo = 0;
+    GpuMesh sideQuad;  // corners (0,0), (1,0), (1,1), (0,1) in x and y; the shader places them
     std::vector<MeshItem> meshItems;
     std::vector<Instance> instances;
     std::vector<UnlitVertex> verts;
@@ -377,6 +420,12 @@ struct GlRenderer::Impl {
     }
     void UploadMesh(MeshId id, const MeshData& data);
     void DrawMeshes(const DrawList& list, bool transparent);
+    void SortItems(std::vector<MeshItem>& items, bool transparent);
+    // Fills the instance data of `items` and uploads it to `vbo`.
+    void UploadInstances(const DrawList& list, const std::vector<MeshItem>& items, GLuint vbo);
+    // Draws items [begin, stop) in batches, with their instance data in `vbo`.
+    void DrawBatches(const DrawList& list, const std::vector<MeshItem>& items, GLuint vbo, size_t begin,
+                     size_t stop);
     void FlushUnlit(GLuint texture, GLenum mode = GL_TRIANGLES);
     void DrawSprites(const DrawList& list);
     void DrawTexts(const DrawList& list);
@@ -411,6 +460,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
         m.viewProj = glGetUniformLocation(mp, "uViewProj");
         m.tex = glGetUniformLocation(mp, "uTex");
         m.cameraPos = glGetUniformLocation(mp, "uCameraPos");
+        m.cameraForward = glGetUniformLocation(mp, "uCameraForward");
         m.sunDir = glGetUniformLocation(mp, "uSunDir");
         m.sunColor = glGetUniformLocation(mp, "uSunColor");
         m.ambientSky = glGetUniformLocation(mp, "uAmbientSky");
@@ -433,6 +483,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     d.sky.horizon = glGetUniformLocation(d.sky.id, "uHorizon");
 
     glGenBuffers(1, &d.instanceVbo);
+    glGenBuffers(1, &d.pieceVbo);
     glGenVertexArrays(1, &d.skyVao);
 
     glGenVertexArrays(1, &d.unlitVao);
@@ -455,6 +506,13 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     for (MeshId id : {kBoxMesh, kWedgeMesh, kSphereMesh, kCapsuleMesh}) d.UploadMesh(id, MakeBuiltinMesh(id));
+    MeshData quad;
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{1, 1, 0}, Vec3{0, 1, 0}})
+        quad.vertices.push_back({p, {0, 0, 1}, 0.0f});
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    d.UploadMesh(kSideQuadMesh, quad);
+    d.sideQuad = d.meshes[kSideQuadMesh];
+    d.meshes.erase(kSideQuadMesh);
 
     // A soft round dot for untextured particles.
     Image dot(64, 64);
@@ -480,8 +538,12 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [id, t] : d.textures) glDeleteTextures(1, &t.id);
     for (auto& [key, a] : d.arrays) glDeleteTextures(1, &a);
+    glDeleteVertexArrays(1, &d.sideQuad.vao);
+    glDeleteBuffers(1, &d.sideQuad.vbo);
+    glDeleteBuffers(1, &d.sideQuad.ibo);
     glDeleteTextures(1, &d.whiteTex);
     glDeleteBuffers(1, &d.instanceVbo);
+    glDeleteBuffers(1, &d.pieceVbo);
     glDeleteBuffers(1, &d.unlitVbo);
     glDeleteVertexArrays(1, &d.unlitVao);
     glDeleteVertexArrays(1, &d.skyVao);
@@ -491,6 +553,8 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::Finish() { glFinish(); }
+
+void GlRenderer::SetSideFaceTrim(bool on) { m_Impl->trimSideFaces = on; }
 
 std::string GlRenderer::DeviceName() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -610,7 +674,7 @@ void GlRenderer::Impl::UploadMesh(MeshId id, const MeshData& data) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         glEnableVertexAttribArray(3 + i);
         glVertexAttribDivisor(3 + i, 1);
     }
@@ -641,8 +705,34 @@ void GlRenderer::SetViewport(int width, int height) {
     m_Height = std::max(height, 1);
 }
 
+namespace {
+
+// A box whose axes are the world axes (positive scale, no rotation): its side faces can be trimmed.
+bool IsAxisBox(const Mat4& t, AxisBox& out) {
+    const Vec3 c0 = Column(t, 0), c1 = Column(t, 1), c2 = Column(t, 2);
+    const float tol = 1e-6f * (std::fabs(c0.x) + std::fabs(c1.y) + std::fabs(c2.z));
+    if (std::fabs(c0.y) > tol || std::fabs(c0.z) > tol || std::fabs(c1.x) > tol || std::fabs(c1.z) > tol ||
+        std::fabs(c2.x) > tol || std::fabs(c2.y) > tol)
+        return false;
+    if (!(c0.x > 0.0f && c1.y > 0.0f && c2.z > 0.0f)) return false;
+    out.centre = Column(t, 3);
+    out.half = {c0.x * 0.5f, c1.y * 0.5f, c2.z * 0.5f};
+    return true;
+}
+
+uint64_t BatchKey(MeshId mesh, uint8_t part, const Material& material, bool mirrored) {
+    return (static_cast<uint64_t>(mesh * 4u + part) << 40) |
+           (static_cast<uint64_t>(material.texture & 0xFFFFF) << 20) |
+           (static_cast<uint64_t>(material.topTexture & 0x7FFFF) << 1) | (mirrored ? 1 : 0);
+}
+
+}  // namespace
+
 void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
     meshItems.clear();
+    axisBoxes.clear();
+    axisBoxItems.clear();
+    sideRects.clear();
     const Frustum frustum(viewProj);
     for (uint32_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& m = list.meshes[i];
@@ -657,27 +747,68 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
         }
         // A mirrored transform turns the winding around: such instances get their own batch.
         const bool mirrored = Determinant3(m.transform) < 0.0f;
-        const uint64_t key = (static_cast<uint64_t>(m.mesh) << 40) |
-                             (static_cast<uint64_t>(m.material.texture & 0xFFFFF) << 20) |
-                             (static_cast<uint64_t>(m.material.topTexture & 0x7FFFF) << 1) |
-                             (mirrored ? 1 : 0);
         const float depth = Dot(Column(m.transform, 3) - cameraPos, cameraForward);
-        meshItems.push_back({key, depth, i});
+        AxisBox box;
+        const bool axisBox =
+            !transparent && trimSideFaces && m.mesh == kBoxMesh && IsAxisBox(m.transform, box);
+        if (axisBox) {
+            // Its side faces are drawn as the pieces left visible; the box itself stays in its batch and in
+            // its place in the order (faces lying in one plane go to the one drawn last, as before).
+            axisBoxes.push_back(box);
+            axisBoxItems.push_back({i, depth});
+        }
+        meshItems.push_back(
+            {BatchKey(m.mesh, kPartWhole, m.material, mirrored), depth, i, axisBox ? kNoSides : 0});
     }
-    if (meshItems.empty()) return;
+    SortItems(meshItems, transparent);
+    UploadInstances(list, meshItems, instanceVbo);
+    if (axisBoxes.empty()) {
+        DrawBatches(list, meshItems, instanceVbo, 0, meshItems.size());
+        return;
+    }
+    // The side pieces come right after all the boxes, before any other mesh, where the whole boxes' side
+    // faces were. The boxes go first and are flushed, so the rasteriser threads fill them while this thread
+    // works out the pieces.
+    const uint64_t piecesKey = static_cast<uint64_t>(kBoxMesh * 4u + kPartSideRect) << 40;
+    const size_t split = static_cast<size_t>(
+        std::lower_bound(meshItems.begin(), meshItems.end(), piecesKey,
+                         [](const MeshItem& item, uint64_t key) { return item.key < key; }) -
+        meshItems.begin());
+    DrawBatches(list, meshItems, instanceVbo, 0, split);
+    glFlush();
+    pendingTriangles = 0;
+    trimmer.Trim(axisBoxes, cameraPos, sideRects);
+    pieceItems.clear();
+    for (uint32_t r = 0; r < sideRects.size(); ++r) {
+        const AxisBoxItem& owner = axisBoxItems[sideRects[r].box];
+        const MeshDraw& m = list.meshes[owner.index];
+        pieceItems.push_back(
+            {BatchKey(m.mesh, kPartSideRect, m.material, false), owner.depth, owner.index, r + 1});
+    }
+    SortItems(pieceItems, false);
+    UploadInstances(list, pieceItems, pieceVbo);
+    DrawBatches(list, pieceItems, pieceVbo, 0, pieceItems.size());
+    DrawBatches(list, meshItems, instanceVbo, split, meshItems.size());
+}
+
+void GlRenderer::Impl::SortItems(std::vector<MeshItem>& items, bool transparent) {
     if (transparent) {
-        std::sort(meshItems.begin(), meshItems.end(),
+        std::sort(items.begin(), items.end(),
                   [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
     } else {
         // Front to back within a batch, so hidden fragments fail the depth test before shading.
-        std::sort(meshItems.begin(), meshItems.end(), [](const MeshItem& a, const MeshItem& b) {
+        std::sort(items.begin(), items.end(), [](const MeshItem& a, const MeshItem& b) {
             if (a.key != b.key) return a.key < b.key;
-            return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return a.index != b.index ? a.index < b.index : a.rect < b.rect;
         });
     }
-    instances.resize(meshItems.size());
-    for (size_t k = 0; k < meshItems.size(); ++k) {
-        const MeshDraw& m = list.meshes[meshItems[k].index];
+}
+
+void GlRenderer::Impl::UploadInstances(const DrawList& list, const std::vector<MeshItem>& items, GLuint vbo) {
+    instances.resize(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+        const MeshDraw& m = list.meshes[items[k].index];
         Instance& inst = instances[k];
         std::memcpy(inst.m, m.transform.m, sizeof(inst.m));
         inst.color[0] = m.material.color.r;
@@ -690,29 +821,54 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
         inst.params[3] = (m.material.edgeLines && m.mesh == kBoxMesh) ? 1.0f : 0.0f;
         inst.extra[0] = m.mesh == kBoxMesh ? m.material.lip : 0.0f;
         inst.extra[1] = inst.extra[2] = inst.extra[3] = 0.0f;
+        inst.rect[0] = inst.rect[1] = inst.rect[2] = inst.rect[3] = 0.0f;
+        if (items[k].rect > 0 && items[k].rect != kNoSides) {
+            const SideRect& r = sideRects[items[k].rect - 1];
+            inst.extra[1] = static_cast<float>(r.face + 1);
+            inst.extra[2] = r.zb0;
+            inst.extra[3] = r.zb1;
+            inst.rect[0] = r.u0;
+            inst.rect[1] = r.u1;
+            inst.rect[2] = r.za0;
+            inst.rect[3] = r.za1;
+        }
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), nullptr,
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                     instances.data());
+}
 
+void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<MeshItem>& items, GLuint vbo,
+                                   size_t begin, size_t stop) {
+    if (begin >= stop) return;
     glUseProgram(mesh->id);
-    size_t start = 0;
-    while (start < meshItems.size()) {
+    size_t start = begin;
+    while (start < stop) {
+        // A batch, cut where boxes drawn without their side faces start or stop, so that the order stays.
+        const bool noSides = items[start].rect == kNoSides;
         size_t end = start + 1;
-        while (end < meshItems.size() && meshItems[end].key == meshItems[start].key) ++end;
-        const MeshDraw& first = list.meshes[meshItems[start].index];
-        const GpuMesh& gm = meshes[first.mesh];
+        while (end < stop && items[end].key == items[start].key && (items[end].rect == kNoSides) == noSides)
+            ++end;
+        const MeshDraw& first = list.meshes[items[start].index];
+        const auto part = static_cast<uint8_t>((items[start].key >> 40) & 3);
+        const GpuMesh& gm = part == kPartSideRect ? sideQuad : meshes[first.mesh];
+        // Without side faces a box is its last twelve indices: the -z and +z faces.
+        const GLsizei indexCount = noSides ? 12 : gm.indexCount;
+        const void* indexOffset = noSides ? reinterpret_cast<void*>(24 * sizeof(uint32_t)) : nullptr;
+        // Side rectangles face the camera by construction; their corner order is not a winding.
+        if (part == kPartSideRect) glDisable(GL_CULL_FACE);
         glBindVertexArray(gm.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         const TextureId sideId = first.material.texture;
         const TextureId topId = first.material.topTexture ? first.material.topTexture : sideId;
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_ARRAY, ArrayFor(sideId, topId));
         // Our view flips handedness, so counter-clockwise meshes appear clockwise on screen.
-        glFrontFace((meshItems[start].key & 1) ? GL_CCW : GL_CW);
-        const size_t triangles = static_cast<size_t>(gm.indexCount / 3);
+        glFrontFace((items[start].key & 1) ? GL_CCW : GL_CW);
+        const size_t triangles = static_cast<size_t>(indexCount / 3);
         const size_t perChunk = std::max<size_t>(1, kFlushTriangles / std::max<size_t>(triangles, 1));
         for (size_t chunk = start; chunk < end; chunk += perChunk) {
             const size_t count = std::min(perChunk, end - chunk);
@@ -727,7 +883,9 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
                                   reinterpret_cast<void*>(base + offsetof(Instance, params)));
             glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + offsetof(Instance, extra)));
-            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, rect)));
+            glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, indexOffset,
                                     static_cast<GLsizei>(count));
             ++stats.drawCalls;
             pendingTriangles += triangles * count;
@@ -739,9 +897,14 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
                 pendingTriangles = 0;
             }
         }
+        if (part == kPartSideRect) glEnable(GL_CULL_FACE);
         start = end;
     }
-    stats.meshInstances += static_cast<int>(meshItems.size());
+    for (size_t k = begin; k < stop; ++k) {
+        const MeshItem& item = items[k];
+        const bool piece = item.rect != 0 && item.rect != kNoSides;
+        (piece ? stats.sideFacePieces : stats.meshInstances) += 1;
+    }
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
@@ -1013,6 +1176,7 @@ RenderStats GlRenderer::Render(const DrawList& list) {
     glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, d.viewProj.m);
     glUniform1i(mp.tex, 0);
     glUniform3f(mp.cameraPos, d.cameraPos.x, d.cameraPos.y, d.cameraPos.z);
+    glUniform3f(mp.cameraForward, d.cameraForward.x, d.cameraForward.y, d.cameraForward.z);
     const Vec3 sunDir = list.sun.direction.Normalized();
     glUniform3f(mp.sunDir, sunDir.x, sunDir.y, sunDir.z);
     const float si = list.sun.intensity;

@@ -34,6 +34,9 @@ public:
     void Finish();
     // The GL_RENDERER string, e.g. "llvmpipe (...)".
     std::string DeviceName() const;
+    // Draw only the parts of boxes' side faces that their neighbours leave visible (on by default; the picture
+    // is the same either way, tests compare the two).
+    void SetSideFaceTrim(bool on);
 
     struct Impl;
 

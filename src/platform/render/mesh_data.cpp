@@ -34,6 +34,8 @@ void FixWinding(MeshData& m) {
 }  // namespace
 
 MeshData MakeBoxMesh() {
+    // Faces in the order +x, -x, +y, -y, +z, -z: the renderer draws a box without its side faces as the last
+    // twelve indices.
     MeshData m;
     const float h = 0.5f;
     AddQuad(m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});

@@ -145,6 +145,7 @@ struct UiDraw {
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int sideFacePieces = 0;  // visible pieces of trimmed box side faces
     int sprites = 0;
     int particles = 0;
     int lineSegments = 0;

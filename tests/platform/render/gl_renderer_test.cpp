@@ -1,3 +1,5 @@
+#include "platform/render/gl_renderer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,6 +62,77 @@ TEST_F(GlRendererTest, DrawsLitBoxesAndASpriteWhereTheyProject) {
     // The sky at the top of the picture is the environment's gradient, not the ground.
     const Rgba8 sky = img.Get(640, 5);
     EXPECT_GT(sky.b, sky.r);
+}
+
+// Pixels whose colour differs by more than `tolerance` in some channel.
+int DifferingPixels(const Image& a, const Image& b, int tolerance) {
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            const Rgba8 p = a.Get(x, y), q = b.Get(x, y);
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+                std::abs(p.b - q.b) > tolerance)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// Trimming the hidden parts of box side faces must not change the picture: a field of boxes with gaps, rows
+// of a level stacked and touching, and a ramp slab lying across the rows' corners (its faces share planes
+// with theirs, so the order in which they are drawn decides those pixels).
+TEST_F(GlRendererTest, TrimmedSideFacesLeaveThePictureAsItIs) {
+    DrawList list;
+    Material ground = Solid({0.8f, 0.7f, 0.5f, 1});
+    ground.edgeLines = true;
+    ground.lip = 0.4f;
+    for (int i = 0; i < 300; ++i) {
+        list.AddBox({(i % 30 - 15) * 1.0f, (i / 30) * 1.0f + 3, 0}, Quat::Identity(), {0.9f, 0.9f, 4},
+                    ground);
+    }
+    // A staircase of rows with a ramp of slabs laid over its corners, as the level source builds them.
+    Material ramp = ground;
+    ramp.color = {0.3f, 0.6f, 0.9f, 1};
+    for (int k = 0; k < 4; ++k) {
+        const float x0 = -2.0f + k, x1 = 16.0f - k;
+        list.AddBox({(x0 + x1) / 2, -4.5f + k, 0}, Quat::Identity(), {x1 - x0, 1, 4}, ground);
+        list.AddBox({-2.25f + k, -4.75f + k, 0}, Quat::AngleAxis(45, {0, 0, 1}), {1.4342f, 0.7071f, 4}, ramp);
+    }
+    for (const Vec3 eye : {Vec3{0, 2, -30}, Vec3{-21, 3, -30}}) {
+        list.camera.position = eye;
+        GlRenderer& gl = dynamic_cast<GlRenderer&>(renderer());
+        gl.SetSideFaceTrim(false);
+        const RenderStats whole = gl.Render(list);
+        const Image before = gl.ReadPixels();
+        gl.SetSideFaceTrim(true);
+        const RenderStats trimmed = gl.Render(list);
+        const Image after = gl.ReadPixels();
+        EXPECT_EQ(whole.sideFacePieces, 0);
+        EXPECT_GT(trimmed.sideFacePieces, 300) << "the side faces should have been trimmed";
+        EXPECT_EQ(trimmed.meshInstances, whole.meshInstances);
+        // Edges may move by a pixel where two faces meet; nothing else changes.
+        EXPECT_LT(DifferingPixels(before, after, 25), 300) << "eye " << eye.x << " " << eye.y;
+    }
+}
+
+// Fog goes by depth along the view, worked out per pixel: a long slab whose far ends lie in the fog keeps
+// its colour in the middle, like a short one at the same place.
+TEST_F(GlRendererTest, LongSlabIsNotFoggedInTheMiddle) {
+    Image pixels[2];
+    for (int i = 0; i < 2; ++i) {
+        DrawList list;
+        list.environment.fogStart = 40;
+        list.environment.fogEnd = 160;
+        list.camera.position = {0, 0, -25};
+        list.AddBox({0, 0, 0}, Quat::Identity(), {i == 0 ? 4.0f : 600.0f, 2, 4},
+                    Solid({0.9f, 0.2f, 0.1f, 1}));
+        renderer().Render(list);
+        pixels[i] = renderer().ReadPixels();
+    }
+    const Rgba8 shortSlab = pixels[0].Get(640, 360), longSlab = pixels[1].Get(640, 360);
+    EXPECT_TRUE(Reddish(shortSlab));
+    EXPECT_TRUE(Reddish(longSlab)) << int(longSlab.r) << " " << int(longSlab.g) << " " << int(longSlab.b);
+    EXPECT_LE(std::abs(shortSlab.r - longSlab.r) + std::abs(shortSlab.g - longSlab.g), 6);
 }
 
 TEST_F(GlRendererTest, MirroredAndRotatedMeshesKeepTheirOutsideFaces) {
