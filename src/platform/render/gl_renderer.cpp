@@ -387,9 +387,12 @@ struct GlRenderer::Impl {
         uint64_t key;
         float depth;
         uint32_t index;
-        uint32_t rect;  // 1 + index into sideRects, 0 for none, kNoSides for a box drawn without side faces
+        uint32_t rect;  // 1 + index into sideRects, 0 for none, kNoSides* for a box drawn without side faces
     };
-    static constexpr uint32_t kNoSides = 0xFFFFFFFFu;
+    // Boxes drawn without side faces: both ends, or only the -z (front) or +z (back) one.
+    static constexpr uint32_t kNoSides = 0xFFFFFFFFu, kNoSidesFront = 0xFFFFFFFEu, kNoSidesBack = 0xFFFFFFFDu;
+    static bool IsPiece(uint32_t rect) { return rect != 0 && rect < kNoSidesBack; }
+    static uint32_t Ends(uint32_t rect) { return IsPiece(rect) ? 0 : rect; }
     bool trimSideFaces = true;
     SideFaceTrimmer trimmer;
     std::vector<AxisBox> axisBoxes;
@@ -757,8 +760,12 @@ void GlRenderer::Impl::DrawMeshes(const DrawList& list, bool transparent) {
             axisBoxes.push_back(box);
             axisBoxItems.push_back({i, depth});
         }
-        meshItems.push_back(
-            {BatchKey(m.mesh, kPartWhole, m.material, mirrored), depth, i, axisBox ? kNoSides : 0});
+        // An axis box seen from in front or behind shows only that one of its ends.
+        const uint32_t ends = !axisBox                                  ? 0
+                              : cameraPos.z < box.centre.z - box.half.z ? kNoSidesFront
+                              : cameraPos.z > box.centre.z + box.half.z ? kNoSidesBack
+                                                                        : kNoSides;
+        meshItems.push_back({BatchKey(m.mesh, kPartWhole, m.material, mirrored), depth, i, ends});
     }
     SortItems(meshItems, transparent);
     UploadInstances(list, meshItems, instanceVbo);
@@ -822,7 +829,7 @@ void GlRenderer::Impl::UploadInstances(const DrawList& list, const std::vector<M
         inst.extra[0] = m.mesh == kBoxMesh ? m.material.lip : 0.0f;
         inst.extra[1] = inst.extra[2] = inst.extra[3] = 0.0f;
         inst.rect[0] = inst.rect[1] = inst.rect[2] = inst.rect[3] = 0.0f;
-        if (items[k].rect > 0 && items[k].rect != kNoSides) {
+        if (IsPiece(items[k].rect)) {
             const SideRect& r = sideRects[items[k].rect - 1];
             inst.extra[1] = static_cast<float>(r.face + 1);
             inst.extra[2] = r.zb0;
@@ -848,16 +855,17 @@ void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<MeshI
     size_t start = begin;
     while (start < stop) {
         // A batch, cut where boxes drawn without their side faces start or stop, so that the order stays.
-        const bool noSides = items[start].rect == kNoSides;
+        const uint32_t ends = Ends(items[start].rect);
+        const bool noSides = ends != 0;
         size_t end = start + 1;
-        while (end < stop && items[end].key == items[start].key && (items[end].rect == kNoSides) == noSides)
-            ++end;
+        while (end < stop && items[end].key == items[start].key && Ends(items[end].rect) == ends) ++end;
         const MeshDraw& first = list.meshes[items[start].index];
         const auto part = static_cast<uint8_t>((items[start].key >> 40) & 3);
         const GpuMesh& gm = part == kPartSideRect ? sideQuad : meshes[first.mesh];
-        // Without side faces a box is its last twelve indices: the -z and +z faces.
-        const GLsizei indexCount = noSides ? 12 : gm.indexCount;
-        const void* indexOffset = noSides ? reinterpret_cast<void*>(24 * sizeof(uint32_t)) : nullptr;
+        // Without side faces a box is its last twelve indices: the +z face, then the -z face.
+        const GLsizei indexCount = !noSides ? gm.indexCount : (ends == kNoSides ? 12 : 6);
+        const size_t firstIndex = !noSides ? 0 : (ends == kNoSidesFront ? 30 : 24);
+        const void* indexOffset = reinterpret_cast<void*>(firstIndex * sizeof(uint32_t));
         // Side rectangles face the camera by construction; their corner order is not a winding.
         if (part == kPartSideRect) glDisable(GL_CULL_FACE);
         glBindVertexArray(gm.vao);
@@ -902,7 +910,7 @@ void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<MeshI
     }
     for (size_t k = begin; k < stop; ++k) {
         const MeshItem& item = items[k];
-        const bool piece = item.rect != 0 && item.rect != kNoSides;
+        const bool piece = IsPiece(item.rect);
         (piece ? stats.sideFacePieces : stats.meshInstances) += 1;
     }
     glFrontFace(GL_CCW);
