@@ -7,6 +7,9 @@ namespace velmar {
 namespace {
 
 float Axis(Vec3 v, int a) { return a == 0 ? v.x : (a == 1 ? v.y : v.z); }
+// The box's extent along axis a.
+float Lo(const AxisBox& b, int a) { return Axis(b.centre, a) - Axis(b.half, a); }
+float Hi(const AxisBox& b, int a) { return Axis(b.centre, a) + Axis(b.half, a); }
 
 // Squared distance from p to the box.
 float SqrDistance(const AxisBox& b, Vec3 p) {
@@ -23,7 +26,7 @@ bool SegmentCrosses(const AxisBox& b, Vec3 from, Vec3 to) {
     float t0 = 0.0f, t1 = 1.0f;
     for (int a = 0; a < 3; ++a) {
         const float o = Axis(from, a), d = Axis(to, a) - o;
-        const float lo = Axis(b.centre, a) - Axis(b.half, a), hi = Axis(b.centre, a) + Axis(b.half, a);
+        const float lo = Lo(b, a), hi = Hi(b, a);
         if (std::fabs(d) < 1e-12f) {
             if (o <= lo || o >= hi) return false;
             continue;
@@ -44,10 +47,10 @@ constexpr float kMaxCells = 65536.0f;
 void SideFaceTrimmer::BuildGrid(const std::vector<AxisBox>& boxes) {
     float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
     for (const AxisBox& b : boxes) {
-        x0 = std::min(x0, b.centre.x - b.half.x);
-        x1 = std::max(x1, b.centre.x + b.half.x);
-        y0 = std::min(y0, b.centre.y - b.half.y);
-        y1 = std::max(y1, b.centre.y + b.half.y);
+        x0 = std::min(x0, Lo(b, 0));
+        x1 = std::max(x1, Hi(b, 0));
+        y0 = std::min(y0, Lo(b, 1));
+        y1 = std::max(y1, Hi(b, 1));
     }
     const float w = std::max(x1 - x0, 1e-3f), h = std::max(y1 - y0, 1e-3f);
     m_CellSize = std::max(1.0f, std::sqrt(w * h / kMaxCells));
@@ -58,10 +61,10 @@ void SideFaceTrimmer::BuildGrid(const std::vector<AxisBox>& boxes) {
     m_CellStart.assign(static_cast<size_t>(m_Columns) * m_Rows + 1, 0);
     const auto span = [&](const AxisBox& b, int& cx0, int& cx1, int& cy0, int& cy1) {
         const float inv = 1.0f / m_CellSize;
-        cx0 = std::clamp(static_cast<int>((b.centre.x - b.half.x - m_OriginX) * inv), 0, m_Columns - 1);
-        cx1 = std::clamp(static_cast<int>((b.centre.x + b.half.x - m_OriginX) * inv), 0, m_Columns - 1);
-        cy0 = std::clamp(static_cast<int>((b.centre.y - b.half.y - m_OriginY) * inv), 0, m_Rows - 1);
-        cy1 = std::clamp(static_cast<int>((b.centre.y + b.half.y - m_OriginY) * inv), 0, m_Rows - 1);
+        cx0 = std::clamp(static_cast<int>((Lo(b, 0) - m_OriginX) * inv), 0, m_Columns - 1);
+        cx1 = std::clamp(static_cast<int>((Hi(b, 0) - m_OriginX) * inv), 0, m_Columns - 1);
+        cy0 = std::clamp(static_cast<int>((Lo(b, 1) - m_OriginY) * inv), 0, m_Rows - 1);
+        cy1 = std::clamp(static_cast<int>((Hi(b, 1) - m_OriginY) * inv), 0, m_Rows - 1);
     };
     for (const AxisBox& b : boxes) {
         int cx0, cx1, cy0, cy1;
@@ -81,7 +84,9 @@ void SideFaceTrimmer::BuildGrid(const std::vector<AxisBox>& boxes) {
 }
 
 template <class Visit>
-void SideFaceTrimmer::ForEachIn(float x0, float x1, float y0, float y1, Visit&& visit) {
+void SideFaceTrimmer::ForEachIn(int ax, float a0, float a1, float v0, float v1, Visit&& visit) {
+    const float x0 = ax == 0 ? a0 : v0, x1 = ax == 0 ? a1 : v1;
+    const float y0 = ax == 0 ? v0 : a0, y1 = ax == 0 ? v1 : a1;
     const float inv = 1.0f / m_CellSize;
     const int cx0 = std::max(static_cast<int>(std::floor((x0 - m_OriginX) * inv)), 0);
     const int cx1 = std::min(static_cast<int>(std::floor((x1 - m_OriginX) * inv)), m_Columns - 1);
@@ -108,7 +113,7 @@ void SideFaceTrimmer::Trim(const std::vector<AxisBox>& boxes, Vec3 camera, std::
 
     for (uint32_t i = 0; i < boxes.size(); ++i) {
         const AxisBox& A = boxes[i];
-        const float az0 = A.centre.z - A.half.z, az1 = A.centre.z + A.half.z;
+        const float az0 = Lo(A, 2), az1 = Hi(A, 2);
         // Which end of the face is far from the camera; a camera level with the box sees no clear far end.
         const bool cameraInFront = camera.z < az0;
         const bool cameraBehind = camera.z > az1;
@@ -120,7 +125,7 @@ void SideFaceTrimmer::Trim(const std::vector<AxisBox>& boxes, Vec3 camera, std::
             const float a = Axis(A.centre, ax) + s * Axis(A.half, ax);
             if ((ca - a) * s <= 0.0f) continue;  // seen edge-on or from inside the slab: not facing
             const uint8_t face = static_cast<uint8_t>(ax * 2 + (s > 0.0f ? 1 : 0));
-            const float av0 = Axis(A.centre, v) - Axis(A.half, v), av1 = Axis(A.centre, v) + Axis(A.half, v);
+            const float av0 = Lo(A, v), av1 = Hi(A, v);
 
             // The best neighbour: the largest rectangle of this face hidden behind it, reaching the far end.
             float bestArea = 0.0f, hv0 = 0.0f, hv1 = 0.0f, hz0 = 0.0f, hz1 = 0.0f;
@@ -128,10 +133,8 @@ void SideFaceTrimmer::Trim(const std::vector<AxisBox>& boxes, Vec3 camera, std::
             if (cameraInFront || cameraBehind) {
                 ++m_StampValue;
                 const float g0 = std::min(a, a + s * maxGap), g1 = std::max(a, a + s * maxGap);
-                const float rx0 = ax == 0 ? g0 : av0, rx1 = ax == 0 ? g1 : av1;
-                const float ry0 = ax == 0 ? av0 : g0, ry1 = ax == 0 ? av1 : g1;
                 m_Stamp[i] = m_StampValue;
-                ForEachIn(rx0, rx1, ry0, ry1, [&](uint32_t j) {
+                ForEachIn(ax, g0, g1, av0, av1, [&](uint32_t j) {
                     const AxisBox& B = boxes[j];
                     // B's side towards the face, between the face and the camera.
                     const float b = Axis(B.centre, ax) - s * Axis(B.half, ax);
@@ -143,9 +146,8 @@ void SideFaceTrimmer::Trim(const std::vector<AxisBox>& boxes, Vec3 camera, std::
                     // behind B are B's side rectangle scaled away from the camera by 1 / k.
                     const float k = (b - ca) / (a - ca);
                     if (!(k > 0.0f && k <= 1.0f + 1e-5f)) return;
-                    const float bv0 = Axis(B.centre, v) - Axis(B.half, v);
-                    const float bv1 = Axis(B.centre, v) + Axis(B.half, v);
-                    const float bz0 = B.centre.z - B.half.z, bz1 = B.centre.z + B.half.z;
+                    const float bv0 = Lo(B, v), bv1 = Hi(B, v);
+                    const float bz0 = Lo(B, 2), bz1 = Hi(B, 2);
                     // Shrunk by the margin on the edges inside the face, where the visible part goes on.
                     const float rv0 = cv + (bv0 - cv) / k, rv1 = cv + (bv1 - cv) / k;
                     const float rz0 = camera.z + (bz0 - camera.z) / k;
@@ -207,23 +209,17 @@ void SideFaceTrimmer::Trim(const std::vector<AxisBox>& boxes, Vec3 camera, std::
                 float end = zf;
                 ++m_StampValue;
                 m_Stamp[i] = m_Stamp[best] = m_StampValue;
-                const float b0 = Axis(B.centre, ax) - Axis(B.half, ax),
-                            b1 = Axis(B.centre, ax) + Axis(B.half, ax);
+                const float b0 = Lo(B, ax), b1 = Hi(B, ax);
                 const float e0 = std::min(edge, edge + (edge < Axis(B.centre, v) ? -maxGap : maxGap));
                 const float e1 = std::max(edge, edge + (edge < Axis(B.centre, v) ? -maxGap : maxGap));
-                const float rx0 = ax == 0 ? b0 : e0, rx1 = ax == 0 ? b1 : e1;
-                const float ry0 = ax == 0 ? e0 : b0, ry1 = ax == 0 ? e1 : b1;
-                ForEachIn(rx0, rx1, ry0, ry1, [&](uint32_t j) {
+                ForEachIn(ax, b0, b1, e0, e1, [&](uint32_t j) {
                     const AxisBox& X = boxes[j];
                     // Beside B across the edge, overlapping B's slab.
-                    const float xv0 = Axis(X.centre, v) - Axis(X.half, v);
-                    const float xv1 = Axis(X.centre, v) + Axis(X.half, v);
+                    const float xv0 = Lo(X, v), xv1 = Hi(X, v);
                     if (edge < Axis(B.centre, v) ? (xv1 > edge + 1e-4f || xv1 < edge - maxGap)
                                                  : (xv0 < edge - 1e-4f || xv0 > edge + maxGap))
                         return;
-                    if (Axis(X.centre, ax) + Axis(X.half, ax) < b0 ||
-                        Axis(X.centre, ax) - Axis(X.half, ax) > b1)
-                        return;
+                    if (Hi(X, ax) < b0 || Lo(X, ax) > b1) return;
                     if (SqrDistance(X, camera) < minDistance * minDistance) return;
                     const auto hiddenFrom = [&](float z) {
                         return SegmentCrosses(X, camera, planePoint(v0, z)) &&
@@ -247,8 +243,8 @@ void SideFaceTrimmer::Trim(const std::vector<AxisBox>& boxes, Vec3 camera, std::
                 return cameraInFront ? std::min(end + margin, zf) : std::max(end - margin, zf);
             };
             const bool low = hv0 > av0, high = hv1 < av1;
-            const float lowEnd = low ? bandEnd(av0, hv0, Axis(B.centre, v) - Axis(B.half, v)) : zn;
-            const float highEnd = high ? bandEnd(hv1, av1, Axis(B.centre, v) + Axis(B.half, v)) : zn;
+            const float lowEnd = low ? bandEnd(av0, hv0, Lo(B, v)) : zn;
+            const float highEnd = high ? bandEnd(hv1, av1, Hi(B, v)) : zn;
             // One band: a single quad whose far edge runs from the hidden rectangle's near edge on the other
             // side to past the band's end, steep enough to pass the band's inner corner. What it covers
             // beyond the band is hidden anyway.

@@ -43,8 +43,10 @@ struct SideFaceTrimmer {
 private:
     // Run-time: a dense grid over x and y of box indices (counting-sorted), rebuilt per call.
     void BuildGrid(const std::vector<AxisBox>& boxes);
+    // Visits once each box in the cells over [a0, a1] along axis `ax` (0 x, 1 y) and [v0, v1] along the
+    // other.
     template <class Visit>
-    void ForEachIn(float x0, float x1, float y0, float y1, Visit&& visit);
+    void ForEachIn(int ax, float a0, float a1, float v0, float v1, Visit&& visit);
 
     float m_CellSize = 1.0f;
     float m_OriginX = 0.0f, m_OriginY = 0.0f;
