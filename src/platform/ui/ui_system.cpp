@@ -508,9 +508,9 @@ bool UiSystem::ClickButton(std::string_view objectName) {
     return true;
 }
 
-void UiSystem::PointerDown(Vec2 p, int64_t id) {
+void UiSystem::SendTouch(DeviceEventType type, Vec2 p, int64_t id) {
     DeviceEvent e;
-    e.type = DeviceEventType::PointerDown;
+    e.type = type;
     e.pointer = PointerKind::Touch;
     e.pointerId = id;
     e.x = p.x;
@@ -518,25 +518,9 @@ void UiSystem::PointerDown(Vec2 p, int64_t id) {
     HandleEvent(e);
 }
 
-void UiSystem::PointerMove(Vec2 p, int64_t id) {
-    DeviceEvent e;
-    e.type = DeviceEventType::PointerMove;
-    e.pointer = PointerKind::Touch;
-    e.pointerId = id;
-    e.x = p.x;
-    e.y = p.y;
-    HandleEvent(e);
-}
-
-void UiSystem::PointerUp(Vec2 p, int64_t id) {
-    DeviceEvent e;
-    e.type = DeviceEventType::PointerUp;
-    e.pointer = PointerKind::Touch;
-    e.pointerId = id;
-    e.x = p.x;
-    e.y = p.y;
-    HandleEvent(e);
-}
+void UiSystem::PointerDown(Vec2 p, int64_t id) { SendTouch(DeviceEventType::PointerDown, p, id); }
+void UiSystem::PointerMove(Vec2 p, int64_t id) { SendTouch(DeviceEventType::PointerMove, p, id); }
+void UiSystem::PointerUp(Vec2 p, int64_t id) { SendTouch(DeviceEventType::PointerUp, p, id); }
 
 void UiSystem::Tap(Vec2 p, int64_t id) {
     PointerDown(p, id);

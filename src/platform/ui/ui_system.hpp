@@ -113,6 +113,8 @@ public:
     UiNavigationKeys m_Keys = UiNavigationKeys::FromBindings(BindingTable::Defaults());
 
 private:
+    // A touch pointer event handed to HandleEvent, as a device would send it.
+    void SendTouch(DeviceEventType type, Vec2 screenPoint, int64_t pointerId);
     struct PointerState {
         int64_t id = 0;
         bool touch = false;
