@@ -74,12 +74,13 @@ void SideFaceTrimmer::BuildGrid(const std::vector<AxisBox>& boxes) {
     }
     for (size_t c = 1; c < m_CellStart.size(); ++c) m_CellStart[c] += m_CellStart[c - 1];
     m_CellBoxes.resize(m_CellStart.back());
-    std::vector<uint32_t> fill(m_CellStart.begin(), m_CellStart.end() - 1);
+    m_Fill.assign(m_CellStart.begin(), m_CellStart.end() - 1);
     for (uint32_t i = 0; i < boxes.size(); ++i) {
         int cx0, cx1, cy0, cy1;
         span(boxes[i], cx0, cx1, cy0, cy1);
         for (int y = cy0; y <= cy1; ++y)
-            for (int x = cx0; x <= cx1; ++x) m_CellBoxes[fill[static_cast<size_t>(y) * m_Columns + x]++] = i;
+            for (int x = cx0; x <= cx1; ++x)
+                m_CellBoxes[m_Fill[static_cast<size_t>(y) * m_Columns + x]++] = i;
     }
 }
 

@@ -53,6 +53,7 @@ private:
     int m_Columns = 0, m_Rows = 0;
     std::vector<uint32_t> m_CellStart;  // m_Columns * m_Rows + 1 offsets into m_CellBoxes
     std::vector<uint32_t> m_CellBoxes;
+    std::vector<uint32_t> m_Fill;  // next free slot per cell while the grid is filled
     std::vector<uint32_t> m_Stamp;
     uint32_t m_StampValue = 0;
 };
