@@ -1,7 +1,7 @@
 #pragma once
 // A component is one behaviour attached to a scene object. The engine calls its hooks at fixed points:
-// OnCreate, OnEnable, OnFirstStep (before its first step), OnFixedStep / OnFrame / OnLateFrame, OnDisable,
-// OnDestroy, trigger and collision notifications, application pause and quit.
+// OnLink, OnCreate, OnEnable, OnFirstStep (before its first step), OnFixedStep / OnFrame / OnLateFrame,
+// OnDisable, OnDestroy, trigger and collision notifications, application pause and quit.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +69,12 @@ public:
     void StopAllSequences();
 
     // Engine hooks.
+    // Once, before any creation hook: every object and component of the loaded scene (or the spawned copy,
+    // or this component when it is added at run time) exists and has its fields and references set. Wire
+    // here: find siblings, services and the physics world. Inactive objects are linked too. A component
+    // that another one adds from its link hook is linked and created at once, like any run-time addition;
+    // so what a link hook makes is there for the others' creation hooks, not for their link hooks.
+    virtual void OnLink() {}
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnFirstStep() {}
@@ -90,6 +96,7 @@ public:
     virtual void OnTransformChanged() {}
 
     uint64_t GetCreationOrder() const { return m_CreationOrder; }
+    bool IsLinked() const { return m_Linked; }
     bool WantsTransformChanged() const { return m_WantsTransformChanged; }
 
 protected:
@@ -104,6 +111,7 @@ private:
     uint64_t m_CreationOrder = 0;
     bool m_Enabled = true;
     // Lifecycle bookkeeping: each hook runs exactly once where it should.
+    bool m_Linked = false;
     bool m_Created = false;
     bool m_EnableDelivered = false;
     bool m_Started = false;

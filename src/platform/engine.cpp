@@ -56,9 +56,17 @@ Scene& Engine::ResetToEmptyScene(std::string name, int buildIndex) {
 
 // ---- lifecycle -------------------------------------------------------------------------------------
 
+void Engine::LinkComponent(Component& c) {
+    if (c.m_Linked || c.m_Destroyed) return;
+    c.m_Linked = true;
+    c.OnLink();
+}
+
 void Engine::RegisterCreated(Component& c) {
     if (c.m_Destroyed) return;
     if (!c.m_Created) {
+        LinkComponent(c);
+        if (c.m_Destroyed) return;
         c.m_Created = true;
         c.OnCreate();
         if (c.m_Destroyed || !c.m_Object->IsActiveInHierarchy()) return;

@@ -2,6 +2,8 @@
 // The engine: clocks, the active scene and the build list, services (physics, input devices, prefs,
 // renderer, audio, ...) and the main loop that calls the components' hooks in a fixed order.
 //
+// A loaded scene, a spawned copy or a component added at run time is first linked (OnLink, every component
+// in creation order), then created (OnCreate and OnEnable, in creation order, for active objects).
 // Per frame: services' OnFrameBegin (poll and sample devices); as many fixed steps as the scaled time needs;
 // pending first-step hooks; OnFrame; timed sequences (scaled, real-time and next-frame waits); OnLateFrame;
 // services' OnFrameEnd (render). Per fixed step: services' OnFixedStepBegin; pending first-step hooks; the
@@ -109,7 +111,9 @@ public:
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
 
-    // Used by Component and SceneObject.
+    // Used by Component, SceneObject and the loaders.
+    // Runs the component's link hook, once; a component is always linked before it is created.
+    void LinkComponent(Component& c);
     void RegisterCreated(Component& c);
     void QueueDestroy(SceneObject& o);
     void QueueDestroy(Component& c);

@@ -115,6 +115,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     auto& awaiting = m_Scene->m_AwaitingActivation;
     awaiting.erase(std::remove(awaiting.begin(), awaiting.end(), raw), awaiting.end());
     raw->m_AwaitingLoad = false;
+    GetEngine().LinkComponent(*raw);
     if (m_ActiveInHierarchy) BringToLife(*raw);
     return raw;
 }
@@ -384,6 +385,8 @@ void Scene::ActivateLoadedComponents() {
     std::sort(pending.begin(), pending.end(),
               [](const Component* a, const Component* b) { return a->GetCreationOrder() < b->GetCreationOrder(); });
     for (Component* c : pending) c->m_AwaitingLoad = false;
+    // Every component is linked, active or not, before the first creation hook runs.
+    for (Component* c : pending) m_Engine->LinkComponent(*c);
     for (Component* c : pending) {
         if (c->m_Created || c->IsDestroyed()) continue;
         if (c->GetSceneObject().IsActiveInHierarchy()) BringToLife(*c);

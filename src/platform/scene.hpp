@@ -91,8 +91,9 @@ public:
         return raw;
     }
     Component* AddComponent(std::unique_ptr<Component> component);
-    // Adds a component without running any hook: for loaders that set fields first, then call
-    // ActivateLoadedComponents().
+    // Adds a component at run time: it is linked at once, and created at once when the object is active.
+    // AttachComponentUninitialised adds one without running any hook: for loaders that set fields first,
+    // then call ActivateLoadedComponents().
     Component* AttachComponentUninitialised(std::unique_ptr<Component> component);
     template <class T>
     T* GetComponent() const {
@@ -186,7 +187,8 @@ public:
     // A new empty object, usable at once (active unless told otherwise).
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr, bool active = true);
     // A deep copy of an object, its children and components; references inside the copy point into the copy.
-    // The copy's creation hooks have run when this returns.
+    // The copy's components are linked once all their fields are set; its creation hooks have run when this
+    // returns.
     SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     SceneObject* Instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
 
@@ -216,8 +218,9 @@ public:
     }
     size_t ObjectCount() const { return m_Objects.size(); }
 
-    // Creation hooks for every component attached uninitialised (scene loading, template copies), in
-    // creation order: all fields and references are set before any OnCreate runs.
+    // Link, then creation hooks for every component attached uninitialised (scene loading), each pass in
+    // creation order: all fields and references are set before any OnLink runs, and every component is
+    // linked before any OnCreate runs.
     void ActivateLoadedComponents();
 
 private:

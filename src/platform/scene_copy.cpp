@@ -127,6 +127,7 @@ SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent
         auto& awaiting = m_AwaitingActivation;
         awaiting.erase(std::remove(awaiting.begin(), awaiting.end(), c), awaiting.end());
     }
+    for (Component* c : mine) GetEngine().LinkComponent(*c);
     copy->SetActive(wasActive);
     return copy;
 }

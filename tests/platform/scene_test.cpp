@@ -22,11 +22,23 @@ public:
     int frames = 0;
     bool destroySelfInStep = false;
     bool spawnInStep = false;
+    bool addInLink = false;
+    // The peer's label as the link hook saw it.
+    std::string peerLabelAtLink;
 
     void Reflect(FieldVisitor& v) override {
         v.Field("label", label);
         v.Field("target", target);
         v.Field("peer", peer);
+    }
+    void OnLink() override {
+        Log("link");
+        if (const Probe* p = peer.Get()) peerLabelAtLink = p->label;
+        if (addInLink) {
+            auto made = std::make_unique<Probe>();
+            made->label = "made";
+            GetSceneObject().AddComponent(std::move(made));
+        }
     }
     void OnCreate() override { Log("create"); }
     void OnEnable() override { Log("enable"); }
@@ -84,16 +96,17 @@ TEST_F(SceneTest, LifecycleOrderScenarios) {
              e.GetActiveScene().CreateObject("a")->AddComponent<Probe>();
              e.RunFixedStep();
          },
-         {"p:create", "p:enable", "p:first", "p:step"}},
+         {"p:link", "p:create", "p:enable", "p:first", "p:step"}},
         {"created inactive, activated later",
          [](Engine& e) {
              SceneObject* o = e.GetActiveScene().CreateObject("a", nullptr, false);
              o->AddComponent<Probe>();
              e.RunFixedStep();
+             g_Events->push_back("activate");
              o->SetActive(true);
              e.RunFixedStep();
          },
-         {"p:create", "p:enable", "p:first", "p:step"}},
+         {"p:link", "activate", "p:create", "p:enable", "p:first", "p:step"}},
         {"disabled parent hides the child",
          [](Engine& e) {
              SceneObject* parent = e.GetActiveScene().CreateObject("parent");
@@ -105,7 +118,7 @@ TEST_F(SceneTest, LifecycleOrderScenarios) {
              parent->SetActive(true);
              e.RunFixedStep();
          },
-         {"p:create", "p:enable", "p:first", "p:step", "p:disable", "p:enable", "p:step"}},
+         {"p:link", "p:create", "p:enable", "p:first", "p:step", "p:disable", "p:enable", "p:step"}},
         {"destroyed during its own step",
          [](Engine& e) {
              auto* p = e.GetActiveScene().CreateObject("a")->AddComponent<Probe>();
@@ -113,7 +126,8 @@ TEST_F(SceneTest, LifecycleOrderScenarios) {
              e.RunFixedStep();
              e.RunFixedStep();
          },
-         {"p:create", "p:enable", "p:first", "p:step", "p:missing-after-destroy", "p:disable", "p:destroy"}},
+         {"p:link", "p:create", "p:enable", "p:first", "p:step", "p:missing-after-destroy", "p:disable",
+          "p:destroy"}},
         {"spawned during a step is usable at once and steps from the next step",
          [](Engine& e) {
              auto* p = e.GetActiveScene().CreateObject("a")->AddComponent<Probe>();
@@ -121,8 +135,8 @@ TEST_F(SceneTest, LifecycleOrderScenarios) {
              e.RunFixedStep();
              e.RunFixedStep();
          },
-         {"p:create", "p:enable", "p:first", "p:step", "s:create", "s:enable", "p:spawned-usable", "s:first", "p:step",
-          "s:step"}},
+         {"p:link", "p:create", "p:enable", "p:first", "p:step", "s:link", "s:create", "s:enable",
+          "p:spawned-usable", "s:first", "p:step", "s:step"}},
         {"component added at run time to an inactive object waits for activation",
          [](Engine& e) {
              SceneObject* o = e.GetActiveScene().CreateObject("a");
@@ -134,7 +148,37 @@ TEST_F(SceneTest, LifecycleOrderScenarios) {
              p->SetEnabled(true);
              e.RunFixedStep();
          },
-         {"p:create", "p:enable", "p:first", "p:step"}},
+         {"p:link", "p:create", "p:enable", "p:first", "p:step"}},
+        {"a loaded scene links every component, inactive ones too, before the first creation hook",
+         [](Engine& e) {
+             Scene& scene = e.GetActiveScene();
+             SceneObject* a = scene.CreateObject("a");
+             SceneObject* b = scene.CreateObject("b", nullptr, false);
+             auto attach = [](SceneObject* o, const char* label) {
+                 auto* p = static_cast<Probe*>(o->AttachComponentUninitialised(std::make_unique<Probe>()));
+                 p->label = label;
+                 return p;
+             };
+             Probe* a1 = attach(a, "a1");
+             Probe* a2 = attach(a, "a2");
+             attach(b, "b1");
+             a1->peer = a2;
+             scene.ActivateLoadedComponents();
+             g_Events->push_back("a1 saw " + a1->peerLabelAtLink);
+             b->SetActive(true);
+         },
+         {"a1:link", "a2:link", "b1:link", "a1:create", "a1:enable", "a2:create", "a2:enable", "a1 saw a2",
+          "b1:create", "b1:enable"}},
+        {"a component added by a link hook is linked and created at once, like any run-time addition",
+         [](Engine& e) {
+             SceneObject* a = e.GetActiveScene().CreateObject("a");
+             auto* maker = static_cast<Probe*>(a->AttachComponentUninitialised(std::make_unique<Probe>()));
+             maker->addInLink = true;
+             static_cast<Probe*>(a->AttachComponentUninitialised(std::make_unique<Probe>()))->label = "q";
+             e.GetActiveScene().ActivateLoadedComponents();
+         },
+         {"p:link", "made:link", "made:create", "made:enable", "q:link", "p:create", "p:enable", "q:create",
+          "q:enable"}},
     };
     for (const Case& c : cases) {
         events.clear();
@@ -191,8 +235,10 @@ TEST_F(SceneTest, TemplateCopyIsDeepAndIndependent) {
     EXPECT_EQ(crp->peer.Get(), ccp);
     EXPECT_EQ(ccp->target.Get(), outside);
     EXPECT_EQ(copyChild->GetPosition(), (Vec3{11, 2, 3}));
-    // Creation hooks ran when Instantiate returned.
-    EXPECT_EQ(events, (std::vector<std::string>{"root:create", "root:enable", "p:create", "p:enable"}));
+    // The copy was linked with its fields and references set, and created, when Instantiate returned.
+    EXPECT_EQ(events, (std::vector<std::string>{"root:link", "p:link", "root:create", "root:enable",
+                                                "p:create", "p:enable"}));
+    EXPECT_EQ(crp->peerLabelAtLink, "p");
     crp->label = "changed";
     EXPECT_EQ(rp->label, "root");
     root->Destroy();
