@@ -242,9 +242,7 @@ SpriteState GroundedCharacterController::GetCurrentSpriteStateForDefault() const
 // ---- sounds ---------------------------------------------------------------------------------------
 
 void GroundedCharacterController::ResolveJumpSounds() {
-    if (!m_FindJumpSounds) return;
-    m_FindJumpSounds = false;
-    if (!m_JumpSounds.empty()) return;
+    if (!m_FindJumpSounds || !m_JumpSounds.empty()) return;
     SceneObject* first = GetSceneObject().GetChild(0);
     SceneObject* sounds = first ? first->GetChild(2) : nullptr;
     if (!sounds) return;
@@ -255,7 +253,6 @@ void GroundedCharacterController::ResolveJumpSounds() {
 }
 
 void GroundedCharacterController::PlayJumpSound() {
-    ResolveJumpSounds();
     if (m_JumpSounds.empty()) return;
     const int pick = GetEngine().GetRandom().Range(0, static_cast<int>(m_JumpSounds.size()));
     if (AudioSource* sound = m_JumpSounds[static_cast<size_t>(pick)].Get()) sound->Play();
@@ -318,9 +315,9 @@ void GroundedCharacterController::OnLoadedFromData(const FieldPresence& given) {
     m_FindJumpSounds = !given.Has("m_JumpSounds");
 }
 
-// Every child exists by the first step, whatever order the scene was built in.
-void GroundedCharacterController::OnFirstStep() {
-    CharacterControllerBase::OnFirstStep();
+// The hero's children exist once the scene is linked, whatever order it was built in.
+void GroundedCharacterController::OnLink() {
+    CharacterControllerBase::OnLink();
     ResolveJumpSounds();
 }
 

@@ -94,7 +94,7 @@ public:
 
     void Reflect(FieldVisitor& v) override;
     void OnLoadedFromData(const FieldPresence& given) override;
-    void OnFirstStep() override;
+    void OnLink() override;
 
     // Settings (level data). The initialisers are the editor reset. Forces are accelerations (units/s^2),
     // velocities units/s, times seconds.
@@ -129,8 +129,9 @@ public:
     // Extra jump speed along the ground per unit of ground speed.
     float m_HorizontalJumpBoostFactor = 0.0f;
     bool m_ResetVerticalSpeedOnJumpIfMovingDown = true;
-    // The jump sounds, one picked at random per jump. Left out of a scene file, they are found once where
-    // the hero's hierarchy keeps them (first child, its third child, that child's first two children).
+    // The jump sounds, one picked at random per jump. Left out of a scene file, they are found when the
+    // controller is linked, where the hero's hierarchy keeps them (first child, its third child, that child's
+    // first two children).
     std::vector<Ref<AudioSource>> m_JumpSounds;
 
     OnJumpEvent OnJump;
@@ -145,7 +146,7 @@ private:
 
     GroundedControllerState m_State;
     Ref<ButtonInput> m_JumpInput;
-    // Cleared when a scene file gives m_JumpSounds (even an empty list) or once the hierarchy was searched.
+    // Cleared when a scene file gives m_JumpSounds (even an empty list).
     bool m_FindJumpSounds = true;
 };
 

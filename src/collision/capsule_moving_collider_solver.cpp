@@ -41,16 +41,12 @@ Quat MovingColPoint::GetTurn() const {
     return Quat::FromToRotation(m_PrevRot * Vec3::Up(), GetCurrentRotation() * Vec3::Up());
 }
 
-void CapsuleMovingColliderSolver::OnCreate() {
+void CapsuleMovingColliderSolver::OnLink() {
     if (m_ControlledCollider.IsMissing()) m_ControlledCollider = GetComponent<ControlledCapsuleCollider>();
 }
 
-ControlledCapsuleCollider* CapsuleMovingColliderSolver::ResolveCollider() {
-    return m_ControlledCollider.Get();
-}
-
 void CapsuleMovingColliderSolver::AddColPoint(SceneObject* a_Parent, Vec3 a_Point, Vec3 a_Normal) {
-    ControlledCapsuleCollider* collider = ResolveCollider();
+    ControlledCapsuleCollider* collider = m_ControlledCollider.Get();
     if (!collider) return;
     collider->CheckForUpdatedPosition();
     MovingColPoint point;
@@ -64,7 +60,7 @@ void CapsuleMovingColliderSolver::ClearColPoints() { m_ColPoints.clear(); }
 void CapsuleMovingColliderSolver::ExitColpoints() {
     if (m_ApplyLastMovementAsVelocity) {
         if (m_DisableDownwardsLastMovement) m_LastMovement.y = std::max(m_LastMovement.y, 0.0f);
-        if (ControlledCapsuleCollider* collider = ResolveCollider()) {
+        if (ControlledCapsuleCollider* collider = m_ControlledCollider.Get()) {
             const float dt = GetEngine().GetClock().GetFixedStepF();
             collider->SetVelocity(collider->GetVelocity() + m_LastMovement.XY() / dt);
         }
@@ -79,7 +75,7 @@ void CapsuleMovingColliderSolver::ResetCarryRecord() {
 }
 
 void CapsuleMovingColliderSolver::OnFixedStep() {
-    ControlledCapsuleCollider* collider = ResolveCollider();
+    ControlledCapsuleCollider* collider = m_ControlledCollider.Get();
     // A thing destroyed or switched off since registration no longer carries: the character is dropped.
     std::erase_if(m_ColPoints, [](const MovingColPoint& p) { return !p.IsTracked(); });
     if (!collider || m_ColPoints.empty()) {

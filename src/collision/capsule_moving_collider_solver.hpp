@@ -53,7 +53,7 @@ public:
 
     StepPhase GetStepPhase() const override { return StepPhase::Solver; }
     void OnFixedStep() override;
-    void OnCreate() override;
+    void OnLink() override;
     void Reflect(FieldVisitor& v) override;
 
     // Settings.
@@ -65,8 +65,6 @@ public:
     float m_EscapeAcceleration = 10.0f;  // units per second of velocity change within one step
 
 private:
-    ControlledCapsuleCollider* ResolveCollider();
-
     std::vector<MovingColPoint> m_ColPoints;
     struct Carry {
         Vec3 motion;   // the capsule motion the point asks for

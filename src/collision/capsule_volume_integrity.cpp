@@ -12,12 +12,13 @@
 
 namespace velmar {
 
-void CapsuleVolumeIntegrity::FillMissingReferences() {
+void CapsuleVolumeIntegrity::OnLink() {
     if (m_ControlledCollider.IsMissing()) m_ControlledCollider = GetComponent<ControlledCapsuleCollider>();
+}
+
+void CapsuleVolumeIntegrity::FillMissingReferences() {
+    // The collider makes (or adopts) the physics-world capsule and its body in its link hook.
     ControlledCapsuleCollider* collider = m_ControlledCollider.Get();
-    // The collider makes the physics-world capsule (and its body) when it is set up; components may be
-    // created in any order, so make sure it is set up before looking for them.
-    if (collider) collider->GetState();
     if (m_CapsuleCollider.IsMissing() && collider && collider->GetBodyCollider()) {
         m_CapsuleCollider = collider->GetBodyCollider();
     }

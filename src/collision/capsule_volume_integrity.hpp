@@ -25,13 +25,15 @@ public:
     void ResolveCollision(const Collision& a_Collision);
 
     StepPhase GetStepPhase() const override { return StepPhase::Integrity; }
+    void OnLink() override;
     void OnCreate() override;
     void OnFixedStep() override;
     void OnCollisionEnter(const Collision& collision) override { ResolveCollision(collision); }
     void OnCollisionStay(const Collision& collision) override { ResolveCollision(collision); }
     void Reflect(FieldVisitor& v) override;
 
-    // Settings. References left empty become the ones on the same object when the component is created.
+    // Settings. References left empty become the ones on the same object: the collider when the component
+    // is linked, the physics-world capsule and the body (which the collider makes) when it is created.
     Ref<Rigidbody> m_RigidBody;
     Ref<ControlledCapsuleCollider> m_ControlledCollider;
     Ref<Collider> m_CapsuleCollider;

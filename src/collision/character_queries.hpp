@@ -11,13 +11,11 @@
 
 namespace velmar {
 
-class Engine;
-
 class CharacterQueries {
 public:
-    // The world is looked up on first use, so components may be created in any order.
-    void SetEngine(Engine* a_Engine) { m_Engine = a_Engine; }
-    PhysicsWorld* GetWorld();
+    // Set when the owning collider is linked; until then every query finds nothing.
+    void SetWorld(PhysicsWorld* a_World) { m_World = a_World; }
+    PhysicsWorld* GetWorld() const { return m_World; }
 
     // All hits (start overlaps at distance 0), in the world's stable order; `o_Hits` is replaced.
     void CapsuleCastAll(Vec3 a_Bot, Vec3 a_Top, float a_Radius, Vec3 a_Direction, float a_Distance,
@@ -37,7 +35,6 @@ public:
     void ResetQueryCount() { m_QueryCount = 0; }
 
 private:
-    Engine* m_Engine = nullptr;
     PhysicsWorld* m_World = nullptr;
     uint64_t m_QueryCount = 0;
 };

@@ -103,6 +103,7 @@ public:
     // The edge probes are installed by the ledge code; the default never finds an edge.
     void SetEdgeCastInfo(std::unique_ptr<CEdgeCastInfo> a_EdgeCastInfo);
     CEdgeCastInfo& GetEdgeCastInfo() { return *m_EdgeCastInfo; }
+    const CEdgeCastInfo& GetEdgeCastInfo() const { return *m_EdgeCastInfo; }
 
     // The one wrapper for capsule casts with all hits: the hits in the order the world reported them.
     static void CorrectCapsuleCastAll(CharacterQueries& a_Queries, Vec3 a_Bot, Vec3 a_Top, float a_Rad,

@@ -56,27 +56,9 @@ void ControlledCapsuleCollider::ApplyLayerDefaults() {
     m_LayerMask = ~(Layers::Mask(object.GetLayer()) | Layers::Mask(kIgnoreRaycastLayer));
 }
 
-void ControlledCapsuleCollider::OnCreate() { EnsureInitialised(); }
-
-void ControlledCapsuleCollider::OnFrame() {
-    if (m_Initialised) CheckForUpdatedPosition();
-}
-
-void ControlledCapsuleCollider::OnDestroy() {
-    if (Collider* body = m_BodyCollider.Get()) body->Destroy();
-}
-
-void ControlledCapsuleCollider::EnsureInitialised() {
-    if (m_Initialised || m_Initialising) return;
-    m_Initialising = true;
-    InitialiseOnce();
-    m_Initialising = false;
-    m_Initialised = true;
-}
-
-void ControlledCapsuleCollider::InitialiseOnce() {
+void ControlledCapsuleCollider::OnLink() {
     SceneObject& object = GetSceneObject();
-    m_Queries.SetEngine(&GetEngine());
+    m_Queries.SetWorld(&GetEngine().Physics());
     m_State.Init(this);
     m_State.SetEdgeCastInfo(std::make_unique<CCEdgeCastInfo>(*this));
     m_CapsuleTransform.SetLength(m_Length, CapsuleResizeMethod::FromCenter, CapsuleResizeMethod::None);
@@ -85,7 +67,11 @@ void ControlledCapsuleCollider::InitialiseOnce() {
     m_CapsuleTransform.SetUpDirection(object.GetUp());
     // An object turned out of the plane has no usable up: stand upright.
     if (m_CapsuleTransform.GetUpDirection() == Vec3::Zero()) m_CapsuleTransform.SetUpDirection(Vec3::Up());
-    EnsureBodyCollider();
+    LinkBodyCollider();
+}
+
+void ControlledCapsuleCollider::OnCreate() {
+    SceneObject& object = GetSceneObject();
     UpdateContextInfo();
     if ((m_LayerMask & Layers::Mask(object.GetLayer())) != 0) {
         Log::Error(
@@ -97,8 +83,13 @@ void ControlledCapsuleCollider::InitialiseOnce() {
     }
 }
 
-void ControlledCapsuleCollider::EnsureBodyCollider() {
-    if (m_BodyCollider) return;
+void ControlledCapsuleCollider::OnFrame() { CheckForUpdatedPosition(); }
+
+void ControlledCapsuleCollider::OnDestroy() {
+    if (Collider* body = m_BodyCollider.Get()) body->Destroy();
+}
+
+void ControlledCapsuleCollider::LinkBodyCollider() {
     // A copy of a hero (or a scene file) may already carry the body: adopt it rather than add a second one.
     for (Collider* existing : GetSceneObject().GetComponents<Collider>()) {
         if (existing->GetShape() == ColliderShape::Capsule && !existing->IsTrigger()) {
@@ -133,23 +124,13 @@ void ControlledCapsuleCollider::SyncBodyColliderShape() {
 
 Collider* ControlledCapsuleCollider::GetBodyCollider() const { return m_BodyCollider.Get(); }
 
-CCState& ControlledCapsuleCollider::GetState() {
-    EnsureInitialised();
-    return m_State;
-}
-
-void ControlledCapsuleCollider::SetPosition(Vec3 a_Position) {
-    EnsureInitialised();
-    m_CapsuleTransform.SetPosition(a_Position);
-}
+void ControlledCapsuleCollider::SetPosition(Vec3 a_Position) { m_CapsuleTransform.SetPosition(a_Position); }
 
 void ControlledCapsuleCollider::SetRotation(Quat a_Rotation) {
-    EnsureInitialised();
     m_CapsuleTransform.SetUpDirection(a_Rotation * Vec3::Up());
 }
 
 void ControlledCapsuleCollider::UpdateWithVelocity(Vec2 a_Velocity) {
-    EnsureInitialised();
     if (!IsFinite(a_Velocity)) {
         Log::Error("ControlledCapsuleCollider on \"" + GetSceneObject().GetName() +
                    "\" was given a velocity that is not finite; using (0, 0)");
@@ -179,7 +160,6 @@ void ControlledCapsuleCollider::UpdateWithVelocity(Vec2 a_Velocity) {
 }
 
 void ControlledCapsuleCollider::TryMove(Vec3 a_Velocity, Vec2& o_PureVel) {
-    EnsureInitialised();
     Vec3 move{a_Velocity.x, a_Velocity.y, 0.0f};
     const float margin = m_MovementCapsuleCastMargin;
     int collisions = 0;
@@ -226,7 +206,6 @@ void ControlledCapsuleCollider::TryMove(Vec3 a_Velocity, Vec2& o_PureVel) {
 }
 
 void ControlledCapsuleCollider::UpdateContextInfo() {
-    EnsureInitialised();
     SyncBodyColliderShape();
     const Vec3 up = m_CapsuleTransform.GetUpDirection();
     const float length = m_CapsuleTransform.GetLength();
@@ -252,21 +231,21 @@ void ControlledCapsuleCollider::UpdateContextInfo() {
     m_State.UpdateEdgeCastInfo();
 }
 
-bool ControlledCapsuleCollider::IsGrounded() { return m_State.m_GroundedInfo.m_IsGrounded; }
+bool ControlledCapsuleCollider::IsGrounded() const { return m_State.m_GroundedInfo.m_IsGrounded; }
 
 CGroundedInfo& ControlledCapsuleCollider::GetGroundedInfo() { return m_State.m_GroundedInfo; }
 
-bool ControlledCapsuleCollider::IsCompletelyTouchingWall() {
+bool ControlledCapsuleCollider::IsCompletelyTouchingWall() const {
     return m_State.m_SideCastInfo.m_WallCastCount > 2;
 }
 
-bool ControlledCapsuleCollider::IsPartiallyTouchingWall() {
+bool ControlledCapsuleCollider::IsPartiallyTouchingWall() const {
     return m_State.m_SideCastInfo.m_WallCastCount > 1;
 }
 
 CSideCastInfo& ControlledCapsuleCollider::GetSideCastInfo() { return m_State.m_SideCastInfo; }
 
-bool ControlledCapsuleCollider::IsTouchingEdge() { return m_State.GetEdgeCastInfo().m_HasHitEdge; }
+bool ControlledCapsuleCollider::IsTouchingEdge() const { return m_State.GetEdgeCastInfo().m_HasHitEdge; }
 
 CEdgeCastInfo& ControlledCapsuleCollider::GetEdgeCastInfo() { return m_State.GetEdgeCastInfo(); }
 
@@ -283,20 +262,17 @@ void ControlledCapsuleCollider::ResetColPointHistory() {
     if (ColPointReceiver* solver = m_CapsuleMovingColliderSolver.Get()) solver->ResetCarryRecord();
 }
 
-bool ControlledCapsuleCollider::CanAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) {
-    EnsureInitialised();
+bool ControlledCapsuleCollider::CanAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) const {
     return m_CapsuleTransform.CanRotate(a_Normal, a_Method);
 }
 
 void ControlledCapsuleCollider::RotateToAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) {
-    EnsureInitialised();
     if (!m_CapsuleTransform.CanRotate(a_Normal, a_Method)) return;
     m_CapsuleTransform.Rotate(a_Normal, a_Method);
     UpdateContextInfo();
 }
 
 void ControlledCapsuleCollider::CheckForUpdatedPosition() {
-    EnsureInitialised();
     const Vec3 objectPosition = GetSceneObject().GetPosition();
     if (Differ(objectPosition, m_CapsuleTransform.GetPosition()))
         m_CapsuleTransform.SetPosition(objectPosition);
@@ -313,7 +289,6 @@ CapsuleTransform ControlledCapsuleCollider::GetCapsuleTransformCopy() {
 }
 
 void ControlledCapsuleCollider::ApplyCapsuleTransform(const CapsuleTransform& a_CapsuleTransform) {
-    EnsureInitialised();
     // The live capsule stays linked to this collider whatever the trial capsule was linked to.
     CapsuleTransform pose = a_CapsuleTransform;
     pose.SetCollider(this);
@@ -321,45 +296,31 @@ void ControlledCapsuleCollider::ApplyCapsuleTransform(const CapsuleTransform& a_
     UpdateContextInfo();
 }
 
-bool ControlledCapsuleCollider::CanBeResized(float a_Length, CapsuleResizeMethod a_Method) {
-    EnsureInitialised();
+bool ControlledCapsuleCollider::CanBeResized(float a_Length, CapsuleResizeMethod a_Method) const {
     return m_CapsuleTransform.CanBeResized(a_Length, a_Method);
 }
 
 void ControlledCapsuleCollider::SetLength(float a_Length, CapsuleResizeMethod a_Method,
                                           CapsuleResizeMethod a_RestoreMethod) {
-    EnsureInitialised();
     m_CapsuleTransform.SetLength(a_Length, a_Method, a_RestoreMethod);
     SyncBodyColliderShape();
 }
 
-float ControlledCapsuleCollider::GetLength() {
-    EnsureInitialised();
-    return m_CapsuleTransform.GetLength();
-}
+float ControlledCapsuleCollider::GetLength() const { return m_CapsuleTransform.GetLength(); }
 
-Vec3 ControlledCapsuleCollider::GetUpDirection() {
-    EnsureInitialised();
-    return m_CapsuleTransform.GetUpDirection();
-}
+Vec3 ControlledCapsuleCollider::GetUpDirection() const { return m_CapsuleTransform.GetUpDirection(); }
 
-Vec3 ControlledCapsuleCollider::GetUpCenter(bool a_UseOriginalLength) {
-    EnsureInitialised();
+Vec3 ControlledCapsuleCollider::GetUpCenter(bool a_UseOriginalLength) const {
     return m_CapsuleTransform.GetUpCenter(a_UseOriginalLength);
 }
 
-Vec3 ControlledCapsuleCollider::GetDownCenter(bool a_UseOriginalLength) {
-    EnsureInitialised();
+Vec3 ControlledCapsuleCollider::GetDownCenter(bool a_UseOriginalLength) const {
     return m_CapsuleTransform.GetDownCenter(a_UseOriginalLength);
 }
 
-void ControlledCapsuleCollider::SetUpCenter(Vec3 a_Position) {
-    EnsureInitialised();
-    m_CapsuleTransform.SetUpCenter(a_Position);
-}
+void ControlledCapsuleCollider::SetUpCenter(Vec3 a_Position) { m_CapsuleTransform.SetUpCenter(a_Position); }
 
 void ControlledCapsuleCollider::SetDownCenter(Vec3 a_Position) {
-    EnsureInitialised();
     m_CapsuleTransform.SetDownCenter(a_Position);
 }
 

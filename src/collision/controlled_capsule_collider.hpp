@@ -43,16 +43,16 @@ public:
     void SetRotation(Quat a_Rotation) override;
     void UpdateWithVelocity(Vec2 a_Velocity) override;
     void UpdateContextInfo() override;
-    bool IsGrounded() override;
+    bool IsGrounded() const override;
     CGroundedInfo& GetGroundedInfo() override;
-    bool IsCompletelyTouchingWall() override;
-    bool IsPartiallyTouchingWall() override;
+    bool IsCompletelyTouchingWall() const override;
+    bool IsPartiallyTouchingWall() const override;
     CSideCastInfo& GetSideCastInfo() override;
-    bool IsTouchingEdge() override;
+    bool IsTouchingEdge() const override;
     CEdgeCastInfo& GetEdgeCastInfo() override;
     void AddColPoint(SceneObject* a_Parent, Vec3 a_Point, Vec3 a_Normal) override;
     void ClearColPoints() override;
-    bool CanAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) override;
+    bool CanAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) const override;
     void RotateToAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) override;
 
     // The sweep-and-slide: a_Velocity is this step's displacement, o_PureVel the velocity projected with it.
@@ -63,23 +63,24 @@ public:
     CapsuleTransform GetCapsuleTransformCopy();
     // Takes over pose and length of a trial capsule, then refreshes the context.
     void ApplyCapsuleTransform(const CapsuleTransform& a_CapsuleTransform);
-    bool CanBeResized(float a_Length, CapsuleResizeMethod a_Method);
+    bool CanBeResized(float a_Length, CapsuleResizeMethod a_Method) const;
     // No check and no context refresh: callers check with CanBeResized and refresh themselves.
     void SetLength(float a_Length, CapsuleResizeMethod a_Method, CapsuleResizeMethod a_RestoreMethod);
-    float GetLength();
+    float GetLength() const;
     float GetDefaultLength() const { return m_Length; }
-    Vec3 GetUpDirection();
-    Vec3 GetUpCenter(bool a_UseOriginalLength);
-    Vec3 GetDownCenter(bool a_UseOriginalLength);
+    Vec3 GetUpDirection() const;
+    Vec3 GetUpCenter(bool a_UseOriginalLength) const;
+    Vec3 GetDownCenter(bool a_UseOriginalLength) const;
     void SetUpCenter(Vec3 a_Position);
     void SetDownCenter(Vec3 a_Position);
     const std::vector<CapsuleCollisionOccurrance>& GetCollisionInfo() const { return m_Collisions; }
     ColPointReceiver* GetMovementSolver() const { return m_CapsuleMovingColliderSolver.Get(); }
     void ResetColPointHistory() override;
-    CCState& GetState();
+    CCState& GetState() { return m_State; }
+    const CCState& GetState() const { return m_State; }
     CharacterQueries& GetQueries() { return m_Queries; }
     // The hero's own physics capsule, which trigger volumes notice (on the character's layer, so the
-    // character's own queries never hit it). Null until the collider is initialised.
+    // character's own queries never hit it). Made (or adopted) when the collider is linked.
     Collider* GetBodyCollider() const;
     // The editor reset of the layer rules: a character on "Default" moves to layer 31, and the mask becomes
     // every layer but the character's own and "Ignore Raycast". Scene files that leave out m_LayerMask get
@@ -106,6 +107,11 @@ public:
 
     void Reflect(FieldVisitor& v) override;
     void OnLoadedFromData(const FieldPresence& given) override;
+    // Wiring: the context infos, the live capsule (length, link, pose from the scene object), the physics
+    // world for the queries, and the body collider; so every other component may use the collider from its
+    // own creation hook on.
+    void OnLink() override;
+    // The first context and the self-hit check.
     void OnCreate() override;
     void OnFrame() override;
     void OnDestroy() override;
@@ -144,17 +150,12 @@ public:
     CapsuleTransform m_CapsuleTransform;
 
 private:
-    // The creation step, run once before anything uses the collider, whichever component asks first.
-    void EnsureInitialised();
-    void InitialiseOnce();
-    void EnsureBodyCollider();
+    void LinkBodyCollider();
     void SyncBodyColliderShape();
 
     CharacterQueries m_Queries;
     Ref<Collider> m_BodyCollider;
     float m_BodyColliderLength = -1.0f;
-    bool m_Initialised = false;
-    bool m_Initialising = false;
     // Reused per step so a move allocates nothing.
     std::vector<CastHit> m_SweepHits;
     std::vector<CastHit> m_GroundHits;

@@ -22,19 +22,19 @@ public:
     virtual void UpdateWithVelocity(Vec2 a_Velocity) = 0;
     // Rebuild the collision context from the current pose.
     virtual void UpdateContextInfo() = 0;
-    virtual bool IsGrounded() = 0;
+    virtual bool IsGrounded() const = 0;
     virtual CGroundedInfo& GetGroundedInfo() = 0;
-    virtual bool IsCompletelyTouchingWall() = 0;
-    virtual bool IsPartiallyTouchingWall() = 0;
+    virtual bool IsCompletelyTouchingWall() const = 0;
+    virtual bool IsPartiallyTouchingWall() const = 0;
     virtual CSideCastInfo& GetSideCastInfo() = 0;
-    virtual bool IsTouchingEdge() = 0;
+    virtual bool IsTouchingEdge() const = 0;
     virtual CEdgeCastInfo& GetEdgeCastInfo() = 0;
     // A point by which a moving collider carries the body until the solver's next step.
     virtual void AddColPoint(SceneObject* a_Parent, Vec3 a_Point, Vec3 a_Normal) = 0;
     virtual void ClearColPoints() = 0;
     // Respawn: forget that a moving collider carried the body in the last step.
     virtual void ResetColPointHistory() {}
-    virtual bool CanAlignWithNormal(Vec3 /*a_Normal*/, RotateMethod /*a_Method*/) { return false; }
+    virtual bool CanAlignWithNormal(Vec3 /*a_Normal*/, RotateMethod /*a_Method*/) const { return false; }
     virtual void RotateToAlignWithNormal(Vec3 /*a_Normal*/, RotateMethod /*a_Method*/) {}
 
     Vec2 GetVelocity() const { return m_Velocity; }

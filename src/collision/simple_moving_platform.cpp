@@ -12,7 +12,6 @@ namespace velmar {
 void SimpleMovingPlatform::OnFirstStep() {
     m_StartPosition = GetSceneObject().GetLocalPosition();
     m_StartRotation = GetSceneObject().GetLocalRotation();
-    m_HasStart = true;
     m_Steps = 0;
 }
 
@@ -36,7 +35,6 @@ Quat SimpleMovingPlatform::RotationAt(double seconds) const {
 }
 
 void SimpleMovingPlatform::OnFixedStep() {
-    if (!m_HasStart) OnFirstStep();
     ++m_Steps;
     Place();
 }

@@ -29,7 +29,6 @@ public:
 private:
     void Place();
 
-    bool m_HasStart = false;
     Vec3 m_StartPosition;
     Quat m_StartRotation;
     long long m_Steps = 0;

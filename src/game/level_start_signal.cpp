@@ -9,11 +9,7 @@ namespace velmar {
 
 void LevelStartSignal::Reflect(FieldVisitor& v) { v.Field("m_PlayerInput", m_PlayerInput); }
 
-void LevelStartSignal::OnLoadedFromData(const FieldPresence& given) {
-    if (!given.Has("m_PlayerInput")) m_PlayerInput = GetSceneObject().GetComponent<PlayerInput>();
-}
-
-void LevelStartSignal::OnCreate() {
+void LevelStartSignal::OnLink() {
     if (!m_PlayerInput) m_PlayerInput = GetSceneObject().GetComponent<PlayerInput>();
 }
 

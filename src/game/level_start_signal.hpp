@@ -10,11 +10,10 @@ class PlayerInput;
 class LevelStartSignal : public Component {
 public:
     void Reflect(FieldVisitor& v) override;
-    // Editor reset: the input on the same object.
-    void OnLoadedFromData(const FieldPresence& given) override;
     // After the input latch, before the controller may consume the jump press.
     StepPhase GetStepPhase() const override { return StepPhase::Movers; }
-    void OnCreate() override;
+    // An empty reference becomes the input on the same object.
+    void OnLink() override;
     void OnFixedStep() override;
 
     Ref<PlayerInput> m_PlayerInput;

@@ -91,15 +91,18 @@ void PlayerInput::Reflect(FieldVisitor& v) {
 }
 
 void PlayerInput::OnLoadedFromData(const FieldPresence& given) {
-    // The controller may be listed after this component: find it once every component exists.
-    m_FindControllerOnCreate = !given.Has("m_CharacterController");
+    // The controller may be listed after this component: it is found when the scene is linked.
+    m_FindControllerOnLink = !given.Has("m_CharacterController");
     if (!given.Has("m_Inputs")) EnsureJumpAndMoveInputsAreSet();
 }
 
-void PlayerInput::OnCreate() {
-    if (m_FindControllerOnCreate && m_CharacterController.IsMissing()) {
+void PlayerInput::OnLink() {
+    if (m_FindControllerOnLink && m_CharacterController.IsMissing()) {
         m_CharacterController = GetComponent<PlayerInputTarget>();
     }
+}
+
+void PlayerInput::OnCreate() {
     if (PlayerInputTarget* c = m_CharacterController.Get()) c->SetPlayerInput(this);
 }
 

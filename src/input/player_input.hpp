@@ -50,6 +50,7 @@ public:
     void Reflect(FieldVisitor& v) override;
     void OnLoadedFromData(const FieldPresence& given) override;
     StepPhase GetStepPhase() const override { return StepPhase::InputLatch; }
+    void OnLink() override;
     void OnCreate() override;
     void OnFixedStep() override;
     void OnFrame() override;
@@ -63,7 +64,7 @@ private:
     void SampleIfNew(const InputDevice& device);
 
     const InputDevice* m_Device = nullptr;
-    bool m_FindControllerOnCreate = false;
+    bool m_FindControllerOnLink = false;
     bool m_HasSampled = false;
     uint64_t m_LastSampleId = 0;
 };

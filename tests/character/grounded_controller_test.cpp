@@ -407,24 +407,27 @@ TEST(GroundedControllerTest, EachDefaultSpriteState) {
 }
 
 TEST(GroundedControllerTest, OnJumpPlaysOneOfTheJumpSoundsAndStopsTheSlide) {
-    Rig r(FlatFloor, {0, kStandingHeight, 0});
-    auto device = std::make_unique<NullAudioDevice>();
-    device->AddClip(SynthesizeClip("Jump"));
-    device->AddClip(SynthesizeClip("Slide"));
-    r.course.GetEngine().AddService(std::make_unique<AudioService>(std::move(device)));
-    // The hierarchy the hero keeps its sounds in: child 0 -> child 2 -> children 0 and 1.
-    Scene& scene = r.course.GetScene();
-    SceneObject& hero = r.collider->GetSceneObject();
-    SceneObject* body = scene.CreateObject("Body", &hero);
-    scene.CreateObject("A", body);
-    scene.CreateObject("B", body);
-    SceneObject* sounds = scene.CreateObject("Sounds", body);
     std::vector<AudioSource*> jumpSounds;
-    for (const char* name : {"Jump1", "Jump2"}) {
-        auto* s = scene.CreateObject(name, sounds)->AddComponent<AudioSource>();
-        s->m_Clip = "Jump";
-        jumpSounds.push_back(s);
-    }
+    // The hierarchy the hero keeps its sounds in (child 0 -> child 2 -> children 0 and 1), there when the
+    // controller is linked.
+    auto buildSounds = [&](GroundedCharacterController& controller) {
+        auto device = std::make_unique<NullAudioDevice>();
+        device->AddClip(SynthesizeClip("Jump"));
+        device->AddClip(SynthesizeClip("Slide"));
+        controller.GetEngine().AddService(std::make_unique<AudioService>(std::move(device)));
+        Scene& scene = controller.GetScene();
+        SceneObject* body = scene.CreateObject("Body", &controller.GetSceneObject());
+        scene.CreateObject("A", body);
+        scene.CreateObject("B", body);
+        SceneObject* sounds = scene.CreateObject("Sounds", body);
+        for (const char* name : {"Jump1", "Jump2"}) {
+            auto* s = scene.CreateObject(name, sounds)->AddComponent<AudioSource>();
+            s->m_Clip = "Jump";
+            jumpSounds.push_back(s);
+        }
+    };
+    Rig r(FlatFloor, {0, kStandingHeight, 0}, buildSounds);
+    Scene& scene = r.course.GetScene();
     auto* slide = scene.CreateObject("Slide")->AddComponent<AudioSource>();
     slide->m_Clip = "Slide";
     slide->m_Loop = true;

@@ -40,7 +40,9 @@ void Collider::Reflect(FieldVisitor& v) {
     v.Field("mass", m_Desc.mass);
 }
 
-void Collider::OnCreate() {
+void Collider::OnCreate() { AddAskedBody(); }
+
+void Collider::AddAskedBody() {
     SceneObject& object = GetSceneObject();
     if (m_Desc.body != BodyType::Static && !object.GetComponent<Rigidbody>()) {
         auto rb = std::make_unique<Rigidbody>();
@@ -122,7 +124,11 @@ Collider& AddCollider(SceneObject& object, const ColliderDesc& desc) {
     auto c = std::make_unique<Collider>();
     c->m_Desc = desc;
     c->SetEnabled(desc.enabled);
-    return *static_cast<Collider*>(object.AddComponent(std::move(c)));
+    auto& added = *static_cast<Collider*>(object.AddComponent(std::move(c)));
+    // On an inactive object the collider is created later; the body it asks for is there from now on all the
+    // same, for components that look for it when they are created.
+    added.AddAskedBody();
+    return added;
 }
 
 VELMAR_REGISTER_COMPONENT(Collider);

@@ -78,6 +78,8 @@ public:
 private:
     friend Collider& AddCollider(SceneObject& object, const ColliderDesc& desc);
     void ShapeChanged();
+    // The Rigidbody that desc.body asks for, when the object has none.
+    void AddAskedBody();
 
     ColliderDesc m_Desc;
 };
