@@ -1,6 +1,8 @@
 // The character's physics step on a level of 1,000 static boxes: ours (sweep-and-slide plus the full
 // collision context: ground, sides, wall rays) against Bullet's kinematic character controller doing the same
 // walk. Both walk back and forth under gravity across the same floor, past the same walls and platforms.
+// CharacterStepHero runs the hero's own controller (input push, braking, friction, gravity, jumps) on that
+// walk instead of a scripted velocity, beside the same reference.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <benchmark/benchmark.h>
@@ -10,7 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
+#include "input/input_element.hpp"
+#include "input/player_input.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
@@ -85,6 +90,60 @@ void CharacterStepOurs(benchmark::State& state) {
     state.counters["grounded"] = hero->IsGrounded() ? 1.0 : 0.0;
 }
 
+// The stick flips every kWalkPeriod steps and the jump button goes down every kJumpPeriod steps for
+// kJumpHold steps, written straight into the step view the input latch would leave (a short hop: the
+// release cuts the jump).
+constexpr int kJumpPeriod = 45;
+constexpr int kJumpHold = 6;
+
+void CharacterStepHero(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    Engine engine;
+    Scene& scene = engine.ResetToEmptyScene("bench");
+    for (const BoxSpec& b : Level(static_cast<int>(state.range(0)))) {
+        SceneObject* o = scene.CreateObject("Box");
+        o->SetPosition(b.centre);
+        ColliderDesc desc;
+        desc.size = b.size;
+        AddCollider(*o, desc);
+    }
+    SceneObject* heroObject = scene.CreateObject("Hero");
+    heroObject->SetLayer(31);
+    heroObject->SetPosition({0.3f, 1.0f, 0.0f});
+    auto* hero = static_cast<ControlledCapsuleCollider*>(
+        heroObject->AttachComponentUninitialised(std::make_unique<ControlledCapsuleCollider>()));
+    auto* controller = static_cast<GroundedCharacterController*>(
+        heroObject->AttachComponentUninitialised(std::make_unique<GroundedCharacterController>()));
+    controller->m_ControlledCollider = hero;
+    auto* input =
+        static_cast<PlayerInput*>(heroObject->AttachComponentUninitialised(std::make_unique<PlayerInput>()));
+    input->EnsureJumpAndMoveInputsAreSet();
+    input->m_CharacterController = controller;
+    scene.ActivateLoadedComponents();
+    DirectionInput* move = input->GetDirectionInput("Move");
+    ButtonInput* jump = input->GetButton("Jump");
+    for (int i = 0; i < 200; ++i) engine.RunFixedStep();
+    int step = 0;
+    int64_t steps = 0;
+    int64_t jumps = 0;
+    double lastJump = controller->GetLastJumpTime();
+    for (auto _ : state) {
+        move->m_ClampedInput = {(step / kWalkPeriod) % 2 == 0 ? 1.0f : -1.0f, 0.0f};
+        jump->m_WasJustPressed = step % kJumpPeriod == 0;
+        jump->m_IsPressed = step % kJumpPeriod < kJumpHold;
+        // The jump's timing windows read the fixed-step clock.
+        engine.GetClock().BeginFixedStep();
+        controller->RunCharacterFrame();
+        engine.GetClock().EndFixedStep();
+        if (controller->GetLastJumpTime() != lastJump) ++jumps;
+        lastJump = controller->GetLastJumpTime();
+        ++step;
+        ++steps;
+    }
+    state.counters["jumps_per_100_steps"] = 100.0 * static_cast<double>(jumps) / static_cast<double>(steps);
+    state.counters["grounded"] = hero->IsGrounded() ? 1.0 : 0.0;
+}
+
 void CharacterStepReference(benchmark::State& state) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
@@ -144,6 +203,8 @@ void CharacterStepReference(benchmark::State& state) {
 
 BENCHMARK(CharacterStepOurs)->Name("CharacterStep/ours")->Arg(1000);
 BENCHMARK(CharacterStepReference)->Name("CharacterStep/reference")->Arg(1000);
+BENCHMARK(CharacterStepHero)->Name("CharacterStepHero/ours")->Arg(1000);
+BENCHMARK(CharacterStepReference)->Name("CharacterStepHero/reference")->Arg(1000);
 
 }  // namespace
 }  // namespace velmar
