@@ -42,93 +42,99 @@ void GroundedCharacterController::UpdateController() {
 
 // ---- default movement -----------------------------------------------------------------------------
 
+// Reads the collider's velocity once, writes it once and hands one velocity to the move. What the collider
+// holds at the move becomes its previous velocity, which the next step's jump cut reads; so the one write
+// is the velocity after this step's jump cut (or its jump).
 void GroundedCharacterController::DefaultUpdateMovement() {
     ControlledCollider* collider = GetCollider();
     if (!collider) return;
-    UpdateJumpCut();
-    if (TryDefaultJump()) {
-        // The jump step applies no input, gravity, drag, braking or friction.
-        collider->UpdateWithVelocity(collider->m_Velocity);
+    const motion::GroundSample ground = motion::SampleGround(*collider);
+    const motion::MotionInput input = GetMotionInput();
+    const motion::JumpCutResult cut = motion::JumpCut(GetJumpCutSettings(), m_State.m_JumpCutPossible, input,
+                                                      collider->m_Velocity, collider->m_PrevVelocity);
+    m_State.m_JumpCutPossible = cut.m_CutPossible;
+    if (DefaultJumpAllowed(ground.m_IsGrounded)) {
+        const Vec2 jump =
+            motion::JumpVelocity(GetJumpSettings(), ground, m_State.m_LastGroundedNormal, cut.m_Velocity);
+        // Jump leaves the velocity in the collider before its listeners run. The jump step applies no
+        // input, gravity, drag, braking or friction.
+        Jump(jump, true, true, true);
+        collider->UpdateWithVelocity(jump);
         return;
     }
-    const float dt = StepLength();
-    Vec2 v = collider->m_Velocity;
-    Vec2 inputAcceleration = GetDirectedInputMovement() * GetInputForce();
-    inputAcceleration = ClampInputVelocity(inputAcceleration, v, GetInputForceApplyLimit());
-    const Vec2 gravity = GetGravity();
-    const Vec2 drag = v.Normalized() * (-0.5f * v.SqrLength() * m_DragConstant);
-    v += (inputAcceleration + gravity + drag) * dt;
-    if (IsGrounded()) {
-        v += GetStoppingForce(v, m_StoppingForce);
-        // Friction sees the velocity after braking.
-        v += GetFriction(v, m_FrictionConstant);
-    }
-    collider->UpdateWithVelocity(v);
+    collider->m_Velocity = cut.m_Velocity;
+    collider->UpdateWithVelocity(
+        motion::Walk(GetWalkSettings(ground), ground, input, cut.m_Velocity, StepLength()));
     TryAligningWithGround();
+}
+
+motion::MotionInput GroundedCharacterController::GetMotionInput() const {
+    motion::MotionInput input;
+    input.m_Move = GetInputMovement();
+    input.m_Right = GetSceneObject().GetRight().XY();
+    // Without a "Jump" button the button counts as held: nothing to release, no cut.
+    const ButtonInput* jump = m_JumpInput.Get();
+    input.m_JumpHeld = !jump || jump->m_IsPressed;
+    return input;
+}
+
+motion::PushSettings GroundedCharacterController::GetPushSettings(bool a_Grounded) const {
+    if (a_Grounded) return {m_WalkForce, m_WalkForceApplyLimit};
+    return {m_WalkForce * m_AirControl, m_AirForceApplyLimit};
+}
+
+motion::WalkSettings GroundedCharacterController::GetWalkSettings(
+    const motion::GroundSample& a_Ground) const {
+    motion::WalkSettings walk;
+    walk.m_Push = GetPushSettings(a_Ground.m_IsGrounded);
+    walk.m_Gravity = GetGravitySettings();
+    walk.m_Drag = m_DragConstant;
+    walk.m_Brake = {m_StoppingForce, m_ApplyStoppingForceWhenActivelyBraking};
+    walk.m_Friction = m_FrictionConstant;
+    return walk;
+}
+
+motion::GravitySettings GroundedCharacterController::GetGravitySettings() const {
+    return {m_Gravity, m_ApplyGravityOnGround, m_ApplyGravityIntoGroundNormal};
+}
+
+motion::JumpSettings GroundedCharacterController::GetJumpSettings() const {
+    return {m_JumpVelocity, m_JumpAlignedToGroundFactor, m_HorizontalJumpBoostFactor,
+            m_ResetVerticalSpeedOnJumpIfMovingDown};
+}
+
+motion::JumpCutSettings GroundedCharacterController::GetJumpCutSettings() const {
+    return {m_JumpCutVelocity, m_MinAllowedJumpCutVelocity};
 }
 
 // ---- force operations -----------------------------------------------------------------------------
 
 Vec2 GroundedCharacterController::GetDirectedInputMovement() const {
-    const Vec2 input = GetInputMovement();
-    ControlledCollider* collider = GetCollider();
-    if (!collider || !collider->GetGroundedInfo().m_IsGrounded) return {input.x, 0.0f};
-    const Vec2 right = GetSceneObject().GetRight().XY();
-    const Vec2 walk = collider->GetGroundedInfo().GetWalkDirection(right * input.x);
-    const float along = Dot(walk, input);
-    if (walk.SqrLength() > along * along) return walk * along;
-    // A full push: the bare walk direction, on the side the push goes (a capsule turned past 90 degrees has
-    // its walk direction against the input).
-    return along < 0.0f ? -walk : walk;
+    return motion::DirectedInput(SampleGround(), GetMotionInput());
 }
 
-float GroundedCharacterController::GetInputForce() const {
-    return IsGrounded() ? m_WalkForce : m_WalkForce * m_AirControl;
-}
+float GroundedCharacterController::GetInputForce() const { return GetPushSettings(IsGrounded()).m_Force; }
 
 float GroundedCharacterController::GetInputForceApplyLimit() const {
-    return IsGrounded() ? m_WalkForceApplyLimit : m_AirForceApplyLimit;
+    return GetPushSettings(IsGrounded()).m_ApplyLimit;
 }
 
 Vec2 GroundedCharacterController::ClampInputVelocity(Vec2 a_InputMovement, Vec2 a_Velocity,
                                                      float a_Limit) const {
-    const Vec2 n = a_InputMovement.Normalized();
-    return Dot(a_Velocity, n) > a_Limit ? Vec2{} : a_InputMovement;
+    return motion::ClampInputAcceleration(a_InputMovement, a_Velocity, a_Limit);
 }
 
 Vec2 GroundedCharacterController::GetGravity() const {
-    const bool grounded = IsGrounded();
-    if (grounded && !m_ApplyGravityOnGround) return {};
-    ControlledCollider* collider = GetCollider();
-    if (m_ApplyGravityIntoGroundNormal && collider)
-        return -collider->GetGroundedInfo().GetNormal() * m_Gravity;
-    return Vec2{0.0f, -1.0f} * m_Gravity;
+    return motion::GravityAcceleration(GetGravitySettings(), SampleGround());
 }
-
-namespace {
-
-// The change that stops the motion along the ground, or as much of it as `force` removes in one step.
-Vec2 LimitedStop(const CGroundedInfo& ground, Vec2 velocity, float force, float dt) {
-    const Vec2 w = ground.GetWalkDirection(velocity);
-    const Vec2 stop = -w * std::fabs(Dot(velocity, w));
-    const Vec2 most = -w * (force * dt);
-    return stop.Length() > most.Length() ? most : stop;
-}
-
-}  // namespace
 
 Vec2 GroundedCharacterController::GetStoppingForce(Vec2 a_Velocity, float a_StoppingForce) const {
-    const Vec2 d = GetDirectedInputMovement();
-    if (Dot(a_Velocity, d) > 0.0f) return {};
-    if (!m_ApplyStoppingForceWhenActivelyBraking && d.Length() >= kInputDeadZone) return {};
-    ControlledCollider* collider = GetCollider();
-    if (!collider) return {};
-    return LimitedStop(collider->GetGroundedInfo(), a_Velocity, a_StoppingForce, StepLength());
+    const motion::BrakeSettings brake{a_StoppingForce, m_ApplyStoppingForceWhenActivelyBraking};
+    return motion::StoppingChange(brake, SampleGround(), GetMotionInput(), a_Velocity, StepLength());
 }
 
 Vec2 GroundedCharacterController::GetFriction(Vec2 a_Velocity, float a_FrictionConstant) const {
-    if (!IsGrounded()) return {};
-    return LimitedStop(GetCollider()->GetGroundedInfo(), a_Velocity, a_FrictionConstant, StepLength());
+    return motion::FrictionChange(a_FrictionConstant, SampleGround(), a_Velocity, StepLength());
 }
 
 void GroundedCharacterController::TryAligningWithGround() {
@@ -144,23 +150,20 @@ void GroundedCharacterController::TryAligningWithGround() {
 
 // ---- jumping --------------------------------------------------------------------------------------
 
-bool GroundedCharacterController::TryDefaultJump() {
+bool GroundedCharacterController::DefaultJumpAllowed(bool a_Grounded) const {
     if (!m_State.m_JumpInputIsCached) return false;
-    const double now = Clock();
     // The late-jump window is inclusive.
-    if (!IsGrounded() && now - m_State.m_LastGroundedTime > m_GroundedToleranceTime + kTimeWindowEpsilon)
+    if (!a_Grounded && Clock() - m_State.m_LastGroundedTime > m_GroundedToleranceTime + kTimeWindowEpsilon)
         return false;
-    if (DidJustJump()) return false;
+    return !DidJustJump();
+}
+
+bool GroundedCharacterController::TryDefaultJump() {
     ControlledCollider* collider = GetCollider();
-    if (!collider) return false;
-    Vec2 v = collider->m_Velocity;
-    if (m_ResetVerticalSpeedOnJumpIfMovingDown) v.y = std::max(v.y, 0.0f);
-    const float f = Clamp01(m_JumpAlignedToGroundFactor);
-    const Vec2 up = Vec2::Up();
-    const Vec2 direction = (up + (m_State.m_LastGroundedNormal - up) * f).Normalized();
-    const Vec2 walk = collider->GetGroundedInfo().GetWalkDirection(v).Normalized();
-    const Vec2 boost = walk * (Dot(v, walk) * m_HorizontalJumpBoostFactor);
-    Jump(v + direction * m_JumpVelocity + boost, true, true, true);
+    if (!collider || !DefaultJumpAllowed(collider->IsGrounded())) return false;
+    Jump(motion::JumpVelocity(GetJumpSettings(), motion::SampleGround(*collider),
+                              m_State.m_LastGroundedNormal, collider->m_Velocity),
+         true, true, true);
     return true;
 }
 
@@ -186,18 +189,11 @@ void GroundedCharacterController::LaunchCharacter(Vec2 a_LaunchVelocity, bool a_
 void GroundedCharacterController::UpdateJumpCut() {
     ControlledCollider* collider = GetCollider();
     if (!collider) return;
-    Vec2 v = collider->m_Velocity;
-    const Vec2 p = collider->m_PrevVelocity;
-    const float cut = m_JumpCutVelocity;
-    if (v.y <= cut && p.y > cut) m_State.m_JumpCutPossible = false;
-    // Without a "Jump" button the button counts as held: nothing to release, no cut.
-    const ButtonInput* jump = m_JumpInput.Get();
-    const bool held = !jump || jump->m_IsPressed;
-    if (m_State.m_JumpCutPossible && !held && v.y <= m_MinAllowedJumpCutVelocity) {
-        m_State.m_JumpCutPossible = false;
-        if (v.y > cut) v.y = cut;
-    }
-    collider->m_Velocity = v;
+    const motion::JumpCutResult cut =
+        motion::JumpCut(GetJumpCutSettings(), m_State.m_JumpCutPossible, GetMotionInput(),
+                        collider->m_Velocity, collider->m_PrevVelocity);
+    m_State.m_JumpCutPossible = cut.m_CutPossible;
+    collider->m_Velocity = cut.m_Velocity;
 }
 
 bool GroundedCharacterController::DidJustJump() const {
@@ -281,6 +277,11 @@ float GroundedCharacterController::StepLength() const { return GetEngine().GetCl
 bool GroundedCharacterController::IsGrounded() const {
     ControlledCollider* collider = GetCollider();
     return collider && collider->IsGrounded();
+}
+
+motion::GroundSample GroundedCharacterController::SampleGround() const {
+    ControlledCollider* collider = GetCollider();
+    return collider ? motion::SampleGround(*collider) : motion::GroundSample{};
 }
 
 // ---- data -----------------------------------------------------------------------------------------

@@ -2,10 +2,12 @@
 // The hero's controller: walks on ground with an input force and speed limits, brakes, feels friction and
 // gravity, jumps with a remembered press (jump buffering), a late-jump window after leaving the ground
 // (coyote time) and a jump cut on early release. Its force and jump operations are the building blocks of
-// the ability modules, which call them instead of computing their own gravity, friction or jumps.
+// the ability modules, which call them instead of computing their own gravity, friction or jumps; the rules
+// underneath are plain functions (ground_motion.hpp) that a module calls with its own settings.
 #include <vector>
 
 #include "character/character_controller_base.hpp"
+#include "character/ground_motion.hpp"
 #include "character/on_jump_event.hpp"
 #include "platform/handle.hpp"
 #include "platform/math.hpp"
@@ -20,8 +22,6 @@ class AudioSource;
 inline constexpr double kTimeWindowEpsilon = 1e-6;
 // DidJustJump and WasJustGrounded allow this much beyond their windows (one step at the default rate).
 inline constexpr double kJustWindow = 0.02;
-// Input below this length counts as no push (running state, braking against the motion).
-inline constexpr float kInputDeadZone = 0.05f;
 // A horizontal speed below this shows the straight (not sideways) jump and fall states.
 inline constexpr float kStraightSpeed = 0.0001f;
 
@@ -58,6 +58,17 @@ public:
     void StopJumpCut() { m_State.m_JumpCutPossible = false; }
     const GroundedControllerState& GetState() const { return m_State; }
 
+    // The motion rules' view of this controller (ground_motion.hpp): its tunables as settings, and this
+    // step's input. A module takes these and changes what it does differently.
+    motion::MotionInput GetMotionInput() const;
+    // The push is the ground one or the air one (air control), as a_Ground says.
+    motion::WalkSettings GetWalkSettings(const motion::GroundSample& a_Ground) const;
+    motion::GravitySettings GetGravitySettings() const;
+    motion::JumpSettings GetJumpSettings() const;
+    motion::JumpCutSettings GetJumpCutSettings() const;
+
+    // The same rules on the collider's ground now, for callers that hold no sample.
+    //
     // The input direction along the ground (or horizontal in the air), scaled by the push along it.
     Vec2 GetDirectedInputMovement() const;
     float GetInputForce() const;
@@ -140,6 +151,11 @@ private:
     double Clock() const;
     float StepLength() const;
     bool IsGrounded() const;
+    // The collider's ground now; in the air without a collider.
+    motion::GroundSample SampleGround() const;
+    motion::PushSettings GetPushSettings(bool a_Grounded) const;
+    // A cached press and the timing windows allow the default jump.
+    bool DefaultJumpAllowed(bool a_Grounded) const;
     void ResolveJumpSounds();
     void PlayJumpSound();
     void StopSlideSound();

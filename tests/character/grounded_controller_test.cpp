@@ -612,5 +612,53 @@ TEST(GroundedControllerScene, WithoutAColliderNothingMovesAndNothingBreaks) {
     controller->TryAligningWithGround();
 }
 
+// A module that starts from the hero's settings gets the hero's tunables: the air push in the air.
+TEST(GroundedControllerScene, MotionSettingsAreTheControllersTunables) {
+    Engine engine;
+    Log::SetEchoToStderr(false);
+    auto* c = engine.GetActiveScene().CreateObject("Hero")->AddComponent<GroundedCharacterController>();
+    c->m_WalkForce = 70.0f;
+    c->m_WalkForceApplyLimit = 11.0f;
+    c->m_AirControl = 0.5f;
+    c->m_AirForceApplyLimit = 13.0f;
+    c->m_DragConstant = 0.2f;
+    c->m_StoppingForce = 60.0f;
+    c->m_ApplyStoppingForceWhenActivelyBraking = false;
+    c->m_FrictionConstant = 3.0f;
+    c->m_Gravity = 40.0f;
+    c->m_ApplyGravityOnGround = false;
+    c->m_ApplyGravityIntoGroundNormal = true;
+    c->m_JumpVelocity = 25.0f;
+    c->m_JumpAlignedToGroundFactor = 0.25f;
+    c->m_HorizontalJumpBoostFactor = 0.75f;
+    c->m_ResetVerticalSpeedOnJumpIfMovingDown = false;
+    c->m_JumpCutVelocity = 4.0f;
+    c->m_MinAllowedJumpCutVelocity = 20.0f;
+
+    const motion::WalkSettings ground = c->GetWalkSettings({true, Vec2::Up()});
+    EXPECT_EQ(ground.m_Push.m_Force, 70.0f);
+    EXPECT_EQ(ground.m_Push.m_ApplyLimit, 11.0f);
+    const motion::WalkSettings air = c->GetWalkSettings({false, Vec2::Up()});
+    EXPECT_EQ(air.m_Push.m_Force, 35.0f);
+    EXPECT_EQ(air.m_Push.m_ApplyLimit, 13.0f);
+    EXPECT_EQ(ground.m_Drag, 0.2f);
+    EXPECT_EQ(ground.m_Brake.m_Deceleration, 60.0f);
+    EXPECT_FALSE(ground.m_Brake.m_WhenActivelyBraking);
+    EXPECT_EQ(ground.m_Friction, 3.0f);
+    EXPECT_EQ(ground.m_Gravity.m_Gravity, 40.0f);
+    EXPECT_FALSE(ground.m_Gravity.m_ApplyOnGround);
+    EXPECT_TRUE(ground.m_Gravity.m_IntoGroundNormal);
+    const motion::JumpSettings jump = c->GetJumpSettings();
+    EXPECT_EQ(jump.m_JumpVelocity, 25.0f);
+    EXPECT_EQ(jump.m_AlignedToGroundFactor, 0.25f);
+    EXPECT_EQ(jump.m_HorizontalBoostFactor, 0.75f);
+    EXPECT_FALSE(jump.m_ResetVerticalSpeedIfMovingDown);
+    EXPECT_EQ(c->GetJumpCutSettings().m_CutVelocity, 4.0f);
+    EXPECT_EQ(c->GetJumpCutSettings().m_MinAllowedCutVelocity, 20.0f);
+    // No input bound: no push, and the absent jump button counts as held (it never cuts a jump).
+    EXPECT_EQ(c->GetMotionInput().m_Move, Vec2());
+    EXPECT_TRUE(c->GetMotionInput().m_JumpHeld);
+}
+
 }  // namespace
 }  // namespace velmar
