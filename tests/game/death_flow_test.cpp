@@ -115,7 +115,7 @@ TEST_F(DeathFlow, PlayedRunCheckpointDeathContinueAfterAdvertThenFinish) {
     EXPECT_GT(deathTime, checkpointTime);
 
     ASSERT_TRUE(ContinueButton().IsInteractable());
-    ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
+    ASSERT_TRUE(w.driver.ClickButton("ContinueButton"));
     w.Seconds(1.0);
     EXPECT_TRUE(w.ads->IsPanelShown());
     EXPECT_EQ(TimeScale(), 0.0f);  // the advert plays over the paused game
@@ -179,13 +179,13 @@ TEST_F(DeathFlow, FallThenRestartStartsTheLevelAfresh) {
     EXPECT_TRUE(Log::Contains("honn"));
     EXPECT_TRUE(PanelShown());  // at once, no death animation
     EXPECT_EQ(TimeScale(), 0.0f);
-    ASSERT_TRUE(w.ui->ClickButton("RestartButton"));
+    ASSERT_TRUE(w.driver.ClickButton("RestartButton"));
     EXPECT_FALSE(PanelShown());
     EXPECT_EQ(Timer().time, 0.0f);
     EXPECT_TRUE(TimeManager::start);
     w.Seconds(1.0);
     EXPECT_EQ(TimeScale(), 0.0f);  // still paused under the transition
-    EXPECT_FALSE(w.ui->ClickButton("RestartButton"));
+    EXPECT_FALSE(w.driver.ClickButton("RestartButton"));
     w.Seconds(1.1);
     EXPECT_TRUE(oldHero.IsMissing());
     EXPECT_TRUE(Log::Contains("rewardedLoaded bla bla True"));  // the new level's continue button is live
@@ -200,9 +200,9 @@ TEST_F(DeathFlow, FallThenRestartStartsTheLevelAfresh) {
 TEST_F(DeathFlow, AdvertClosedEarlyStillContinues) {
     TakeCheckpoint1ThenCorner();
     Put(kBelowTheLevel, 0.05);
-    ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
+    ASSERT_TRUE(w.driver.ClickButton("ContinueButton"));
     w.Seconds(1.0);
-    ASSERT_TRUE(w.ui->ClickButton("AdvertCloseButton"));
+    ASSERT_TRUE(w.driver.ClickButton("AdvertCloseButton"));
     w.Seconds(0.2);
     EXPECT_FALSE(Log::Contains("Ad has rewarded user."));
     EXPECT_TRUE(Log::Contains("Ad is closed."));
@@ -238,7 +238,7 @@ TEST_F(DeathFlow, DeathDuringATurnContinuesAtTheCheckpointAngle) {
     const float midAngle = TurnAngle();
     EXPECT_GT(midAngle, 271.0f);
     EXPECT_LT(midAngle, 359.0f);
-    ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
+    ASSERT_TRUE(w.driver.ClickButton("ContinueButton"));
     w.Seconds(5.3);
     EXPECT_FALSE(WorldTurner::worldTurner->IsRotating());
     EXPECT_FALSE(Hero().GetComponent<CharacterControllerBase>()->IsMovementLocked());
@@ -278,13 +278,13 @@ TEST_F(DeathFlowNoAdverts, NoContinueButRestartWorks) {
     w.Seconds(1.0);
     EXPECT_FALSE(ContinueButton().IsInteractable());
     EXPECT_FALSE(w.On<AdHelper>("ContinueCanvas").IsContinueAvailable());
-    EXPECT_FALSE(w.ui->ClickButton("ContinueButton"));
+    EXPECT_FALSE(w.driver.ClickButton("ContinueButton"));
     w.On<AdHelper>("ContinueCanvas").ShowRewarded();  // bound in data, called anyway: nothing happens
     w.Seconds(6.0);
     EXPECT_FALSE(w.ads->IsPanelShown());
     EXPECT_TRUE(PanelShown());
     EXPECT_EQ(TimeScale(), 0.0f);
-    ASSERT_TRUE(w.ui->ClickButton("RestartButton"));
+    ASSERT_TRUE(w.driver.ClickButton("RestartButton"));
     w.Seconds(2.1);
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_NEAR(Hero().GetPosition().x, 0.0f, 1e-3f);
@@ -297,7 +297,7 @@ TEST_F(DeathFlowNoAdverts, PanelRetriesTheLoadAndEnablesContinueWhenItArrives) {
     EXPECT_FALSE(ContinueButton().IsInteractable());
     w.Seconds(0.6);
     EXPECT_TRUE(ContinueButton().IsInteractable());
-    ASSERT_TRUE(w.ui->ClickButton("ContinueButton"));
+    ASSERT_TRUE(w.driver.ClickButton("ContinueButton"));
     w.Seconds(5.2);
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_TRUE(Log::Contains("Last debugggggggggg (20.00, 2.00, 0.00)"));

@@ -16,6 +16,7 @@
 #include "platform/prefs/memory_prefs_store.hpp"
 #include "platform/scene_file.hpp"
 #include "platform/services/local_adverts.hpp"
+#include "platform/ui/ui_driver.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace velmar::test {
@@ -108,6 +109,7 @@ public:
     MemoryPrefsStore* prefs = nullptr;
     LocalAdvertService* ads = nullptr;
     UiSystem* ui = nullptr;
+    UiDriver driver{engine};
     TestPad* pad = nullptr;
 };
 

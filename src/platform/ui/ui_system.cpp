@@ -18,8 +18,6 @@ namespace velmar {
 
 namespace {
 
-// Pointer id the headless click helper uses, apart from the ids tests pass.
-constexpr int64_t kClickHelperPointer = 1 << 20;
 // Tops of controls closer than this (pixels) count as one row when picking the first focus.
 constexpr float kSameRowTolerance = 1.0f;
 
@@ -363,6 +361,10 @@ SceneObject* UiSystem::Raycast(Vec2 screenPoint) const {
     return nullptr;
 }
 
+SceneObject* UiSystem::PressTargetAt(Vec2 screenPoint) const {
+    return FindHandlerUp<UiPointerHandler>(Raycast(screenPoint));
+}
+
 void UiSystem::SetSelected(Selectable* selectable) { m_Selected = selectable; }
 
 std::vector<Selectable*> UiSystem::NavigableSelectables() const {
@@ -462,80 +464,6 @@ bool UiSystem::Submit() {
     if (!s || !s->IsInteractable()) return false;
     s->OnSubmit();
     return true;
-}
-
-bool UiSystem::ScreenCenterOf(std::string_view objectName, Vec2& out) const {
-    for (SceneObject* o : m_Engine.GetActiveScene().GetObjects()) {
-        if (o->GetName() != objectName || !o->IsActiveInHierarchy()) continue;
-        if (const RectTransform* rt = o->GetComponent<RectTransform>()) {
-            out = Center(rt->GetScreenRect());
-            return true;
-        }
-    }
-    return false;
-}
-
-bool UiSystem::ClickButton(std::string_view objectName) {
-    const std::string name(objectName);
-    SceneObject* target = nullptr;
-    for (SceneObject* o : m_Engine.GetActiveScene().GetObjects()) {
-        if (o->GetName() == objectName && o->IsActiveInHierarchy() && o->GetComponent<Selectable>()) {
-            target = o;
-            break;
-        }
-    }
-    if (!target) {
-        Log::Error("UI click: no active button or toggle named \"" + name + "\"");
-        return false;
-    }
-    const Selectable* control = target->GetComponent<Selectable>();
-    if (!control->IsInteractable()) {
-        Log::Error("UI click: \"" + name + "\" is not interactable");
-        return false;
-    }
-    Vec2 center;
-    if (!ScreenCenterOf(objectName, center)) {
-        Log::Error("UI click: \"" + name + "\" has no RectTransform");
-        return false;
-    }
-    SceneObject* hit = Raycast(center);
-    if (FindHandlerUp<UiPointerHandler>(hit) != target) {
-        Log::Error("UI click: \"" + name + "\" is covered at its centre by " +
-                   (hit ? "\"" + hit->GetName() + "\"" : std::string("nothing that takes presses")));
-        return false;
-    }
-    Tap(center, kClickHelperPointer);
-    return true;
-}
-
-void UiSystem::SendTouch(DeviceEventType type, Vec2 p, int64_t id) {
-    DeviceEvent e;
-    e.type = type;
-    e.pointer = PointerKind::Touch;
-    e.pointerId = id;
-    e.x = p.x;
-    e.y = p.y;
-    HandleEvent(e);
-}
-
-void UiSystem::PointerDown(Vec2 p, int64_t id) { SendTouch(DeviceEventType::PointerDown, p, id); }
-void UiSystem::PointerMove(Vec2 p, int64_t id) { SendTouch(DeviceEventType::PointerMove, p, id); }
-void UiSystem::PointerUp(Vec2 p, int64_t id) { SendTouch(DeviceEventType::PointerUp, p, id); }
-
-void UiSystem::Tap(Vec2 p, int64_t id) {
-    PointerDown(p, id);
-    PointerUp(p, id);
-}
-
-void UiSystem::Drag(Vec2 from, Vec2 to, int moves, double frameSeconds, int64_t pointerId) {
-    moves = std::max(moves, 1);
-    PointerDown(from, pointerId);
-    for (int i = 1; i <= moves; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(moves);
-        PointerMove(from + (to - from) * t, pointerId);
-        if (!m_Engine.IsInLoop() && frameSeconds > 0.0) m_Engine.RunFrame(frameSeconds);
-    }
-    PointerUp(to, pointerId);
 }
 
 void UiSystem::ApplyTints() const {

@@ -1,11 +1,9 @@
 #pragma once
 // The UI event system and drawer: an engine service that turns device events (mouse, touch, keys,
 // controller) into presses, clicks, drags and focus moves on the canvases of the active scene, and draws
-// the canvases into the frame's draw list. Tests drive it headless: click a button by object name, or press,
-// move and release pointers at screen points.
+// the canvases into the frame's draw list. Tests drive it headless through UiDriver (ui_driver.hpp).
 //
-//   UseUi(engine);                          // once, when the engine is set up
-//   UiSystem::Find(engine)->ClickButton("ContinueButton");
+//   UseUi(engine);  // once, when the engine is set up
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -66,11 +64,13 @@ public:
     void OnDeviceEvent(const DeviceEvent& event) override;
     // Handles queued events now.
     void ProcessEvents();
-    // Handles one event at once (the headless helpers below use this).
+    // Handles one event at once (the headless driver uses this).
     void HandleEvent(const DeviceEvent& event);
 
     // The topmost raycast-target graphic's object under a screen point, or null.
     SceneObject* Raycast(Vec2 screenPoint) const;
+    // The object whose pointer handlers a press at this point reaches (the hit or a parent), or null.
+    SceneObject* PressTargetAt(Vec2 screenPoint) const;
     bool IsPointerOverUi(Vec2 screenPoint) const { return Raycast(screenPoint) != nullptr; }
     // A pointer that went down on the UI and is still held: the game should not treat it as play input.
     bool IsPointerCaptured(int64_t pointerId) const;
@@ -84,19 +84,6 @@ public:
     bool Navigate(UiDirection direction);
     // Clicks the focused control; false when there is none.
     bool Submit();
-
-    // Headless helpers. ClickButton finds an active object by name with a Button or Toggle and clicks it as
-    // a tap in its centre would; false, with an error naming the object, when it cannot be clicked.
-    bool ClickButton(std::string_view objectName);
-    void PointerDown(Vec2 screenPoint, int64_t pointerId = 1);
-    void PointerMove(Vec2 screenPoint, int64_t pointerId = 1);
-    void PointerUp(Vec2 screenPoint, int64_t pointerId = 1);
-    void Tap(Vec2 screenPoint, int64_t pointerId = 1);
-    // Presses at `from`, moves to `to` in `moves` even steps with one engine frame of `frameSeconds` after
-    // each (so scroll views see a velocity), and releases. Outside the engine loop only.
-    void Drag(Vec2 from, Vec2 to, int moves = 10, double frameSeconds = 1.0 / 60.0, int64_t pointerId = 1);
-    // The screen centre of a named object's rectangle (for tests that tap or drag it).
-    bool ScreenCenterOf(std::string_view objectName, Vec2& out) const;
 
     // Appends the active scene's canvases to the frame's UI draws.
     void Draw(DrawList& list) const;
@@ -113,8 +100,6 @@ public:
     UiNavigationKeys m_Keys = UiNavigationKeys::FromBindings(BindingTable::Defaults());
 
 private:
-    // A touch pointer event handed to HandleEvent, as a device would send it.
-    void SendTouch(DeviceEventType type, Vec2 screenPoint, int64_t pointerId);
     struct PointerState {
         int64_t id = 0;
         bool touch = false;

@@ -44,22 +44,22 @@ TEST_F(ButtonTest, SceneFileButtonsCallNamedMethodsWhenClicked) {
     EXPECT_TRUE(Log::Lines().empty()) << Log::Lines().front().text;
 
     // The label child covers the button's centre; the press still goes to the button.
-    EXPECT_TRUE(ui->ClickButton("Level3Button"));
+    EXPECT_TRUE(driver.ClickButton("Level3Button"));
     EXPECT_EQ(UiProbe::Calls(), (Calls{"Record:4"}));
 
-    EXPECT_TRUE(ui->ClickButton("SoundToggle"));
-    EXPECT_TRUE(ui->ClickButton("SoundToggle"));
+    EXPECT_TRUE(driver.ClickButton("SoundToggle"));
+    EXPECT_TRUE(driver.ClickButton("SoundToggle"));
     EXPECT_EQ(UiProbe::Calls(), (Calls{"Record:4", "Record:false", "Record:true"}));
 
     // Reference 640x360 on a 1280x720 window: the button's 120x40 units are 240x80 pixels, centred
     // 80 pixels above the window centre.
     Vec2 center;
-    ASSERT_TRUE(ui->ScreenCenterOf("Level3Button", center));
+    ASSERT_TRUE(driver.ScreenCenterOf("Level3Button", center));
     EXPECT_NEAR(center.x, 640.0f, 1e-3f);
     EXPECT_NEAR(center.y, 280.0f, 1e-3f);
     UiProbe::Calls().clear();
-    ui->Tap({640 + 119, 280 + 39});
-    ui->Tap({640 + 121, 280});
+    driver.Tap({640 + 119, 280 + 39});
+    driver.Tap({640 + 121, 280});
     EXPECT_EQ(UiProbe::Calls(), (Calls{"Record:4"}));
 }
 
@@ -113,14 +113,14 @@ TEST_F(ButtonTest, ClicksReachOnlyVisibleInteractableButtons) {
         Button* b = AddButton("Continue", nullptr, {640, 360});
         b->m_OnClick.push_back(Call(probe, "Record", "continue"));
         c.setUp(*this, *b);
-        EXPECT_EQ(ui->ClickButton("Continue"), c.clicked) << c.name;
+        EXPECT_EQ(driver.ClickButton("Continue"), c.clicked) << c.name;
         EXPECT_EQ(UiProbe::Calls().size(), c.clicked ? 1u : 0u) << c.name;
         if (c.error) {
             EXPECT_TRUE(Log::Contains(c.error)) << c.name;
         }
         // The real pointer path agrees with the helper.
         UiProbe::Calls().clear();
-        ui->Tap(Screen({640, 360}));
+        driver.Tap(Screen({640, 360}));
         EXPECT_EQ(UiProbe::Calls().size(), c.clicked ? 1u : 0u) << c.name;
         engine.ResetToEmptyScene();
     }
@@ -129,14 +129,14 @@ TEST_F(ButtonTest, ClicksReachOnlyVisibleInteractableButtons) {
 TEST_F(ButtonTest, ReleaseOutsideOrAfterADragDoesNotClick) {
     Button* b = AddButton("Menu", nullptr, {200, 200});
     b->m_OnClick.push_back(Call(probe, "Record", "menu"));
-    ui->PointerDown(Screen({200, 200}));
-    ui->PointerMove(Screen({400, 400}));
-    ui->PointerUp(Screen({400, 400}));
+    driver.PointerDown(Screen({200, 200}));
+    driver.PointerMove(Screen({400, 400}));
+    driver.PointerUp(Screen({400, 400}));
     // Slid off and back on: still a click, as the press and release hit the same button.
-    ui->PointerDown(Screen({200, 200}));
-    ui->PointerMove(Screen({400, 400}));
-    ui->PointerMove(Screen({210, 200}));
-    ui->PointerUp(Screen({210, 200}));
+    driver.PointerDown(Screen({200, 200}));
+    driver.PointerMove(Screen({400, 400}));
+    driver.PointerMove(Screen({210, 200}));
+    driver.PointerUp(Screen({210, 200}));
     EXPECT_EQ(UiProbe::Calls(), (Calls{"Record:menu"}));
     // A listener from code dies with its owner.
     SceneObject* owner = engine.GetActiveScene().CreateObject("Owner");
@@ -157,22 +157,22 @@ TEST_F(ButtonTest, OnScreenControlsPairEveryPressWithARelease) {
         b->m_OnPointerDown.push_back(Call(probe, "Record", b->GetSceneObject().GetName() + "Down"));
         b->m_OnPointerUp.push_back(Call(probe, "Record", b->GetSceneObject().GetName() + "Up"));
     }
-    ui->PointerDown(Screen({100, 100}), 1);
-    ui->PointerDown(Screen({1100, 100}), 2);
-    ui->PointerDown(Screen({100, 110}), 3);  // a second finger on the held arrow: one hold
-    ui->PointerUp(Screen({1100, 100}), 2);
+    driver.PointerDown(Screen({100, 100}), 1);
+    driver.PointerDown(Screen({1100, 100}), 2);
+    driver.PointerDown(Screen({100, 110}), 3);  // a second finger on the held arrow: one hold
+    driver.PointerUp(Screen({1100, 100}), 2);
     // The finger slides off the arrow before lifting: the release still reaches it.
-    ui->PointerMove(Screen({600, 600}), 1);
-    ui->PointerUp(Screen({600, 600}), 1);
-    ui->PointerUp(Screen({100, 110}), 3);
+    driver.PointerMove(Screen({600, 600}), 1);
+    driver.PointerUp(Screen({600, 600}), 1);
+    driver.PointerUp(Screen({100, 110}), 3);
     EXPECT_EQ(UiProbe::Calls(),
               (Calls{"Record:LeftDown", "Record:JumpDown", "Record:JumpUp", "Record:LeftUp"}));
 
     // A panel hiding the controls while one is held releases it at once; so does losing the window focus.
     UiProbe::Calls().clear();
-    ui->PointerDown(Screen({100, 100}), 4);
+    driver.PointerDown(Screen({100, 100}), 4);
     left->GetSceneObject().SetActive(false);
-    ui->PointerDown(Screen({1100, 100}), 5);
+    driver.PointerDown(Screen({1100, 100}), 5);
     DeviceEvent focusLost;
     focusLost.type = DeviceEventType::FocusLost;
     ui->OnDeviceEvent(focusLost);

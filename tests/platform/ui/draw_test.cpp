@@ -81,9 +81,9 @@ TEST_F(DrawTest, ButtonStatesTintTheirGraphic) {
         return list.ui.at(0).color;
     };
     EXPECT_EQ(tint().r, 1.0f);
-    ui->PointerDown(Screen({640, 360}));
+    driver.PointerDown(Screen({640, 360}));
     EXPECT_EQ(tint().r, 0.5f);
-    ui->PointerUp(Screen({640, 360}));
+    driver.PointerUp(Screen({640, 360}));
     b->SetInteractable(false);
     EXPECT_EQ(tint().a, 0.25f);
 }
@@ -152,7 +152,7 @@ TEST_F(DrawTest, TogglesShowTheirCheckMarkAndNotifyChanges) {
     toggle->AddValueChangedListener(*probe, [&](bool on) { seen.push_back(on); });
     toggle->SetIsOnWithoutNotify(false);
     EXPECT_FALSE(check->IsEnabled());
-    EXPECT_TRUE(ui->ClickButton("Music"));
+    EXPECT_TRUE(driver.ClickButton("Music"));
     EXPECT_TRUE(toggle->IsOn());
     EXPECT_TRUE(check->IsEnabled());
     toggle->SetIsOn(true);  // no change, no call

@@ -74,7 +74,7 @@ TEST_F(GridLayoutTest, ChildrenFillRowsFromTheTopLeft) {
     engine.RunFrame(1.0 / 60.0);
     Button* second = page->GetChild(1)->GetComponent<Button>();
     second->m_OnClick.push_back(Call(probe, "Record", "2"));
-    ui->Tap(Screen({150, 350}));
+    driver.Tap(Screen({150, 350}));
     EXPECT_EQ(UiProbe::Calls(), (std::vector<std::string>{"Record:2"}));
 }
 

@@ -60,7 +60,7 @@ TEST_F(NavigationTest, ArrowsAndDPadMoveTheFocusAndSubmitClicks) {
     Send(DeviceEventType::ControllerButtonDown, "South");
     EXPECT_EQ(UiProbe::Calls(), (std::vector<std::string>{"Record:D", "Record:D"}));
     // A tap drops the focus; the next arrow starts again from the first control.
-    ui->Tap(Screen({500, 300}));
+    driver.Tap(Screen({500, 300}));
     EXPECT_EQ(Focus(), "");
     Send(DeviceEventType::KeyDown, "Down");
     EXPECT_EQ(Focus(), "A");

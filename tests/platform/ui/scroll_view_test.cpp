@@ -48,7 +48,7 @@ public:
         for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60.0);
     }
     // Drags by `dx` pixels over `moves` frames, then releases.
-    void Drag(Vec2 from, float dx, int moves) { ui->Drag(from, {from.x + dx, from.y}, moves); }
+    void Drag(Vec2 from, float dx, int moves) { driver.Drag(from, {from.x + dx, from.y}, moves); }
 
     SceneObject* viewObject = nullptr;
     ScrollView* view = nullptr;
@@ -59,21 +59,21 @@ public:
 TEST_F(ScrollViewTest, DragEventsFollowThresholdAndOrder) {
     // Over the page button, which still gets its press; moving under the threshold is no drag.
     const Vec2 start = Screen({300, 200});
-    ui->PointerDown(start);
-    ui->PointerMove({start.x - 9, start.y});
+    driver.PointerDown(start);
+    driver.PointerMove({start.x - 9, start.y});
     EXPECT_TRUE(recorder->events.empty());
-    ui->PointerMove({start.x - 20, start.y});
-    ui->PointerMove({start.x - 50, start.y + 30});
-    ui->PointerUp({start.x - 50, start.y + 30});
+    driver.PointerMove({start.x - 20, start.y});
+    driver.PointerMove({start.x - 50, start.y + 30});
+    driver.PointerUp({start.x - 50, start.y + 30});
     // The content follows the pointer from where the drag began, along x only.
     const std::vector<std::string> expected{"begin", "drag 280 content 0", "drag 250 content -30", "end"};
     EXPECT_EQ(recorder->events, expected);
     EXPECT_FLOAT_EQ(view->GetContentPosition().y, 0.0f);
     // A drag that started on the button does not click it; a tap does.
     EXPECT_TRUE(UiProbe::Calls().empty());
-    ui->Tap(Screen({300, 200}));
+    driver.Tap(Screen({300, 200}));
     // The content moved 30 units left, so the button's centre is now at x = 270.
-    ui->Tap(Screen({235, 200}));
+    driver.Tap(Screen({235, 200}));
     EXPECT_EQ(UiProbe::Calls(), (std::vector<std::string>{"Record:page", "Record:page"}));
 }
 
@@ -82,11 +82,11 @@ TEST_F(ScrollViewTest, MaskClipsHitsOutsideTheViewport) {
     Button* hidden = AddButton("Hidden", &view->GetContent()->GetSceneObject(), {700, 100});
     hidden->m_OnClick.push_back(Call(probe, "Record", "hidden"));
     EXPECT_EQ(ui->Raycast(Screen({900, 200})), nullptr);
-    EXPECT_FALSE(ui->ClickButton("Hidden"));
+    EXPECT_FALSE(driver.ClickButton("Hidden"));
     Drag(Screen({500, 200}), -400, 10);
     view->m_Inertia = false;
     Frames(30);
-    EXPECT_TRUE(ui->ClickButton("Hidden"));
+    EXPECT_TRUE(driver.ClickButton("Hidden"));
     EXPECT_EQ(UiProbe::Calls(), (std::vector<std::string>{"Record:hidden"}));
 }
 
@@ -130,9 +130,9 @@ TEST_F(ScrollViewTest, BoundsHoldTheContentInsideTheViewport) {
         view->m_MovementType = c.movement;
         view->m_Inertia = false;
         const Vec2 start = Screen({300, 200});
-        ui->PointerDown(start);
-        ui->PointerMove({start.x + c.dx * 0.5f, start.y});
-        ui->PointerMove({start.x + c.dx, start.y});
+        driver.PointerDown(start);
+        driver.PointerMove({start.x + c.dx * 0.5f, start.y});
+        driver.PointerMove({start.x + c.dx, start.y});
         const float x = view->GetContentPosition().x;
         if (c.pastEdge) {
             EXPECT_GT(x, 0.0f) << c.name;
@@ -144,7 +144,7 @@ TEST_F(ScrollViewTest, BoundsHoldTheContentInsideTheViewport) {
         } else {
             EXPECT_FLOAT_EQ(x, c.duringDrag) << c.name;
         }
-        ui->PointerUp({start.x + c.dx, start.y});
+        driver.PointerUp({start.x + c.dx, start.y});
         Frames(60);
         const float after = view->GetContentPosition().x;
         if (c.movement == ScrollMovement::Unrestricted) {

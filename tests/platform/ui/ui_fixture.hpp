@@ -13,6 +13,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_driver.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -68,6 +69,7 @@ public:
 
     Engine engine;
     UiSystem* ui = nullptr;
+    UiDriver driver{engine};
     SceneObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
     UiProbe* probe = nullptr;
