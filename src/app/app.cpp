@@ -159,10 +159,8 @@ uint64_t StepLimit(const AppOptions& options, const Engine& engine, const Run& r
     return static_cast<uint64_t>(std::llround(60.0 / step));
 }
 
-}  // namespace
-
-int RunApp(const AppOptions& options) {
-    Log::SetEchoToStderr(true);
+// The whole run; every way out returns its exit code.
+int RunGame(const AppOptions& options) {
     Engine engine;
     if (!engine.GetClock().SetFixedStep(options.fixedStep)) {
         Log::Error("--fixed-step must be a positive number of seconds, got " +
@@ -246,6 +244,16 @@ int RunApp(const AppOptions& options) {
     int rc = 0;
     if (run->recording && !run->recording->Save(options.recordTrack)) rc = 1;
     if (!options.reportFile.empty() && !WriteRunReport(options.reportFile, CollectRunReport(engine))) rc = 1;
+    return rc;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& options) {
+    Log::SetEchoToStderr(true);
+    Log::SetEchoLevel(Log::ParseLevel(options.logLevel).value_or(LogLevel::Warning));
+    const int rc = RunGame(options);
+    Log::Flush();
     return rc;
 }
 

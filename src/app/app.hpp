@@ -20,6 +20,8 @@ struct AppOptions {
     double virtualFrameRate = 60.0;
     int windowWidth = 1280;
     int windowHeight = 720;
+    // Lowest level of the log lines printed to stderr: "info", "warning" or "error".
+    std::string logLevel = "warning";
 };
 
 // Returns the process exit code.

@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     cli.add_option("--report", options.reportFile, "write a JSON summary of the run");
     cli.add_option("--frame-rate", options.virtualFrameRate, "virtual frame rate of headless runs (default 60)")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--log-level", options.logLevel,
+                   "lowest level of the log lines shown: info, warning or error (default warning)")
+        ->check(CLI::IsMember({"info", "warning", "error"}));
     std::string windowSize;
     cli.add_option("--window-size", windowSize, "window (or --screenshot) size in pixels, WIDTHxHEIGHT (default 1280x720)")
         ->check([](const std::string& v) -> std::string {

@@ -39,7 +39,7 @@ void RewardedAds::OnDestroy() {
 Sequence RewardedAds::SetUp() {
     AdvertService* service = GetEngine().GetService<AdvertService>();
     if (!service) {
-        Log::Info("No advert service: continuing after a death is not offered");
+        Log::Warning("No advert service: continuing after a death is not offered");
         co_return;
     }
     service->Initialise();
@@ -49,7 +49,7 @@ Sequence RewardedAds::SetUp() {
     if (service->GetPlatform() == AdPlatform::Ios) unit = &iosAdUnitId;
     m_Ad = service->CreateRewardedAd(*unit);
     if (!m_Ad) {
-        Log::Info("No rewarded advert for ad unit \"" + *unit +
+        Log::Warning("No rewarded advert for ad unit \"" + *unit +
                   "\": continuing after a death is not offered");
         co_return;
     }

@@ -19,6 +19,7 @@ TEST(AppFlags, BadFlagsGiveAUsageMessageAndExitCodeTwo) {
         "--bogus",          "--level 0",           "--level 25",         "--fixed-step 0",
         "--fixed-step -1",  "--window-size 10x10", "--window-size wide", "--steps 5 --seconds 1",
         "--steps -3",       "--frame-rate 0",      "--scene /no/such/file.json",
+        "--log-level loud",
     };
     for (const char* args : cases) EXPECT_EQ(ExitCode(args), 2) << args;
 }

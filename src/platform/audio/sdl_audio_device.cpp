@@ -198,7 +198,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Create(bool silent) {
     auto device = std::make_unique<SdlAudioDevice>();
     std::string why;
     if (!device->Open(why)) {
-        Log::Info("Audio is silent: " + why);
+        Log::Warning("Audio is silent: " + why);
         return std::make_unique<NullAudioDevice>();
     }
     return device;

@@ -307,7 +307,7 @@ void RenderService::Collect(Scene& scene, DrawList& list) {
         list.camera = CameraView{};
         if (m_WarnedNoCamera != scene.GetName()) {
             m_WarnedNoCamera = scene.GetName();
-            Log::Info("Scene \"" + scene.GetName() +
+            Log::Warning("Scene \"" + scene.GetName() +
                       "\" has no enabled Camera: drawing from the default view");
         }
     }

@@ -172,7 +172,7 @@ bool LocalAdvertService::IsInitialised() const { return m_Core->initialised; }
 
 std::unique_ptr<RewardedAd> LocalAdvertService::CreateRewardedAd(std::string_view adUnitId) {
     if (adUnitId.empty() || adUnitId != m_Settings.adUnitId) {
-        Log::Info("Local advert: no ad unit \"" + std::string(adUnitId) + "\" (this backend serves \"" +
+        Log::Warning("Local advert: no ad unit \"" + std::string(adUnitId) + "\" (this backend serves \"" +
                   m_Settings.adUnitId + "\")");
         return nullptr;
     }
