@@ -92,7 +92,11 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
         run.liveInput = device.get();
         engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
     }
-    engine.AddService<AudioService>(std::make_unique<AudioService>(AudioDevice::Create(options.headless)));
+    // The synthesised sounds, also headless: a silent device still times its voices, and a clip it lacks is
+    // an error.
+    std::unique_ptr<AudioDevice> audio = AudioDevice::Create(options.headless);
+    audio->AddDefaultClips();
+    engine.AddService<AudioService>(std::make_unique<AudioService>(std::move(audio)));
     // Before the first scene, so its canvases and debug overlays find their services.
     UseUi(engine);
     // Debug overlays draw with Dear ImGui in a window; headless the same drawers run without it.

@@ -3,6 +3,7 @@
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
 #include "game/scene_loader.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/registry.hpp"
@@ -21,6 +22,7 @@ void FinishLevel::OnEntered(SceneObject& other) {
     Engine& engine = GetEngine();
     if (SceneLoader::IsTransitionPending(engine)) return;
     m_Finished = true;
+    if (AudioSource* sound = GetSceneObject().GetComponent<AudioSource>()) sound->Play();
     if (LevelTimer* timer = LevelTimer::levelTime.Get()) timer->StopStopwatch();
     TimeManager::start = true;
     StoreProgress();

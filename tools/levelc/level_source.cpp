@@ -288,8 +288,8 @@ struct Emitter {
     // Visual only: no collider, so nothing about play changes.
     void Earth(const std::string& legId, const std::string& leg, const Box& b) {
         if (b.y0 > 0.0f) return;
-        ojson o = Object(NextId(leg, "earth"), "Earth", legId, (b.x0 + b.x1) * 0.5f, b.y0 - kEarthDepth * 0.5f,
-                         0.0f);
+        ojson o = Object(NextId(leg, "earth"), "Earth", legId, (b.x0 + b.x1) * 0.5f,
+                         b.y0 - kEarthDepth * 0.5f, 0.0f);
         o["scale"] = Vec(b.x1 - b.x0, kEarthDepth, kSlabDepth);
         ojson mesh = Mesh("Ground");
         mesh["m_Lip"] = 0.0;
@@ -324,6 +324,107 @@ std::vector<int> GroundTops(const std::vector<std::string>& rows) {
     return tops;
 }
 
+// The finish: a trigger column that catches the hero at any height above its line (a full jump is 10.6 high,
+// and later abilities reach about 34), its sound, a checkered flag on a pole behind the path and a band of
+// light up the line so that it reads from afar.
+constexpr float kFinishCatchHeight = 60.0f;
+constexpr float kFinishBandHeight = 14.0f;
+// Behind the play plane, so the hero passes in front of posts and poles.
+constexpr float kPropDepth = 1.5f;
+
+void EmitFinish(Emitter& em, const std::string& legId, float x, float y) {
+    ojson line = em.Object("finish", "FinishLine", legId, x + 0.5f, y + kFinishCatchHeight * 0.5f, 0);
+    em.Trigger(line, 1.0f, kFinishCatchHeight);
+    line["components"] =
+        ojson::array({{{"type", "FinishLevel"}}, {{"type", "AudioSource"}, {"m_Clip", "Finish"}}});
+    em.Add(std::move(line));
+
+    ojson pole = em.Object("finish.pole", "FinishPole", legId, x + 0.5f, y + 4.5f, kPropDepth);
+    pole["scale"] = Vec(0.25f, 9.0f, 0.25f);
+    pole["components"] = ojson::array(
+        {{{"type", "MeshRenderer"}, {"m_Color", {0.85, 0.86, 0.88, 1.0}}, {"m_EdgeLines", false}}});
+    em.Add(std::move(pole));
+    ojson flag = em.Object("finish.flag", "FinishFlag", legId, x + 2.125f, y + 7.875f, kPropDepth);
+    flag["scale"] = Vec(3.0f, 2.0f, 0.0625f);
+    flag["components"] = ojson::array({{{"type", "MeshRenderer"},
+                                        {"m_Texture", "checker"},
+                                        {"m_Tiling", 0.5},
+                                        {"m_Emission", 0.35},
+                                        {"m_EdgeLines", false}}});
+    em.Add(std::move(flag));
+    ojson band = em.Object("finish.band", "FinishBand", legId, x + 0.5f, y + kFinishBandHeight * 0.5f, 0);
+    band["scale"] = Vec(1.0f, kFinishBandHeight, 0.0625f);
+    band["components"] = ojson::array({{{"type", "MeshRenderer"},
+                                        {"m_Color", {1.0, 0.9, 0.45, 0.28}},
+                                        {"m_Emission", 1.0},
+                                        {"m_EdgeLines", false}}});
+    em.Add(std::move(band));
+}
+
+// A checkpoint: its trigger (the respawn point moves there), and a post whose lamp lights, with sparks and a
+// chime, when the hero first reaches it.
+void EmitCheckpoint(Emitter& em, const std::string& legId, const std::string& leg, int number, float x,
+                    float y) {
+    const std::string id = em.NextId(leg, "cp");
+    ojson cp = em.Object(id, "Checkpoint" + std::to_string(number), legId, x + 0.5f, y + 2.0f, 0);
+    em.Trigger(cp, 1.0f, 4.0f);
+    cp["components"] =
+        ojson::array({{{"type", "spawners"}},
+                      {{"type", "AudioSource"}, {"m_Clip", "Checkpoint"}},
+                      {{"type", "CheckpointLamp"},
+                       {"m_Lamp", {{"ref", id + ".lamp"}, {"component", "MeshRenderer"}}},
+                       {"m_Sparks", {{"ref", id + ".sparks"}, {"component", "ParticleSystem"}}},
+                       {"m_Chime", {{"ref", id}, {"component", "AudioSource"}}}}});
+    em.Add(std::move(cp));
+    ojson post = em.Object(id + ".post", "CheckpointPost", legId, x + 0.5f, y + 1.5f, kPropDepth);
+    post["scale"] = Vec(0.25f, 3.0f, 0.25f);
+    post["components"] =
+        ojson::array({{{"type", "MeshRenderer"}, {"m_Surface", "Platform"}, {"m_EdgeLines", false}}});
+    em.Add(std::move(post));
+    ojson lamp = em.Object(id + ".lamp", "CheckpointLamp", legId, x + 0.5f, y + 3.25f, kPropDepth);
+    lamp["scale"] = Vec(0.625f, 0.625f, 0.625f);
+    lamp["components"] = ojson::array(
+        {{{"type", "MeshRenderer"}, {"m_Shape", "Sphere"}, {"m_Color", {0.32, 0.36, 0.44, 1.0}}}});
+    em.Add(std::move(lamp));
+    ojson sparks =
+        em.Object(id + ".sparks", "CheckpointSparks", legId, x + 0.5f, y + 3.25f, kPropDepth - 0.5f);
+    sparks["components"] = ojson::array({{{"type", "ParticleSystem"},
+                                          {"m_PlayOnAwake", false},
+                                          {"m_Looping", false},
+                                          {"m_Duration", 0.1},
+                                          {"m_EmissionRate", 0},
+                                          {"m_Burst", 28},
+                                          {"m_Lifetime", 0.9},
+                                          {"m_StartSpeed", 3.5},
+                                          {"m_ConeAngle", 70},
+                                          {"m_Gravity", 4},
+                                          {"m_StartSize", 0.22},
+                                          {"m_EndSize", 0.05},
+                                          {"m_StartColor", {1.0, 0.9, 0.5, 1.0}},
+                                          {"m_EndColor", {1.0, 0.7, 0.3, 0.0}},
+                                          {"m_Additive", true}}});
+    em.Add(std::move(sparks));
+}
+
+// Past the end of the finish's leg: level ground for the hero to run on while the results scene comes up
+// (the transition takes 2 s, 38 units at full run), closed by a wall, so that a finish never ends in a fall.
+constexpr float kRunOutLength = 44.0f;
+constexpr float kRunOutWallHeight = 10.0f;
+
+void EmitRunOut(Emitter& em, const std::string& legId, const std::string& leg,
+                const std::vector<std::string>& rows, float finishY) {
+    const std::vector<int> tops = GroundTops(rows);
+    const float x0 = static_cast<float>(tops.size());
+    const float top = !tops.empty() && tops.back() > 0 ? static_cast<float>(tops.back()) : finishY;
+    if (top <= 0.0f) return;
+    em.Solid(legId, leg, {x0, 0.0f, x0 + kRunOutLength, top}, "Ground", "runout");
+    em.Earth(legId, leg, {x0, 0.0f, x0 + kRunOutLength, top});
+    em.Solid(legId, leg, {x0 + kRunOutLength, 0.0f, x0 + kRunOutLength + 2.0f, top + kRunOutWallHeight},
+             "EndWall", "runout");
+    em.Earth(legId, leg, {x0 + kRunOutLength, 0.0f, x0 + kRunOutLength + 2.0f, top});
+    em.extent = std::max(em.extent, x0 + kRunOutLength + 2.0f);
+}
+
 }  // namespace
 
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
@@ -337,6 +438,8 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     em.Add(world);
 
     bool haveStart = false, haveFinish = false;
+    const Leg* finishLeg = nullptr;
+    float finishY = 0.0f;
     int checkpoints = 0;
     float startX = 0, startY = 0;
     std::map<std::string, const Leg*> legs;
@@ -441,25 +544,18 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                         startX = x + 0.5f;
                         startY = y + 1.0f;
                         break;
-                    case 'C': {
-                        ojson o =
-                            em.Object(em.NextId(leg.name, "cp"), "Checkpoint" + std::to_string(++checkpoints),
-                                      legId, x + 0.5f, y + 2.0f, 0);
-                        em.Trigger(o, 1.0f, 4.0f);
-                        o["components"] = ojson::array({{{"type", "spawners"}}});
-                        em.Add(std::move(o));
+                    case 'C':
+                        EmitCheckpoint(em, legId, leg.name, ++checkpoints, x, y);
                         break;
-                    }
                     case 'F': {
                         if (haveFinish) {
                             error = level.file + ": more than one finish F";
                             return std::nullopt;
                         }
                         haveFinish = true;
-                        ojson o = em.Object("finish", "FinishLine", legId, x + 0.5f, y + 2.0f, 0);
-                        em.Trigger(o, 1.0f, 4.0f);
-                        o["components"] = ojson::array({{{"type", "FinishLevel"}}});
-                        em.Add(std::move(o));
+                        finishLeg = &leg;
+                        finishY = y;
+                        EmitFinish(em, legId, x, y);
                         break;
                     }
                     default:
@@ -489,6 +585,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         error = level.file + (haveStart ? ": the level has no finish F" : ": the level has no start S");
         return std::nullopt;
     }
+    EmitRunOut(em, "leg." + finishLeg->name, finishLeg->name, finishLeg->rows, finishY);
 
     // One fall volume under everything, turning with the world.
     const float span = 2.0f * em.extent + 80.0f;

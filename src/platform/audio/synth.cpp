@@ -308,6 +308,13 @@ AudioClip SynthesizeClip(const std::string& name, int rate) {
         const auto offset = static_cast<size_t>(0.08 * rate);
         for (size_t i = 0; i < hi.s.size() && i + offset < b.s.size(); ++i) b.s[i + offset] += hi.s[i];
         clip.samples = std::move(b.s);
+    } else if (name == "Checkpoint") {
+        // Two bell notes a fifth apart: a lamp lighting.
+        Builder b(rate, 0.7);
+        const auto bell = [](double p) { return std::sin(kTau * p) * 0.8 + std::sin(kTau * p * 3.0) * 0.2; };
+        Voice(b, {0.0, 0.5, 79}, 0.5, 0.45f, bell, 0.2);
+        Voice(b, {0.12, 0.55, 86}, 0.5, 0.45f, bell, 0.2);
+        clip.samples = std::move(b.s);
     } else if (name == "Finish") {
         Builder b(rate, 1.0);
         const int notes[] = {72, 76, 79, 84};
@@ -339,7 +346,7 @@ AudioClip SynthesizeClip(const std::string& name, int rate) {
 std::vector<AudioClip> SynthesizeDefaultClips(int rate) {
     std::vector<AudioClip> clips;
     for (const char* n : {"Jump", "Land", "Footstep1", "Footstep2", "Slide", "Death", "Throw", "Collect",
-                          "Finish", "Teleport", "MusicPlains", "MusicWoods", "MusicOlympia"}) {
+                          "Checkpoint", "Finish", "Teleport", "MusicPlains", "MusicWoods", "MusicOlympia"}) {
         clips.push_back(SynthesizeClip(n, rate));
     }
     return clips;

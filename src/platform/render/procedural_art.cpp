@@ -166,6 +166,18 @@ Image Bronze(int n) {
     return img;
 }
 
+// A finish flag's cloth: four by four squares, with a faint weave.
+Image Checker(int n) {
+    return Paint(n, [n](float u, float v) {
+        const float s = static_cast<float>(n);
+        // Squares centred on the tile's edges, so the wrap falls inside a square, not on a border.
+        const int cx = static_cast<int>(u / s * 4.0f + 0.5f), cy = static_cast<int>(v / s * 4.0f + 0.5f);
+        const float weave = TileNoise(u / s * 32, v / s * 32, 32, 91) * 0.08f;
+        return (cx + cy) % 2 == 0 ? Color{0.96f - weave, 0.96f - weave, 0.94f - weave, 1}
+                                  : Color{0.10f + weave, 0.10f + weave, 0.12f + weave, 1};
+    });
+}
+
 }  // namespace
 
 const SpriteClipInfo* SpriteSheet::Find(std::string_view name) const {
@@ -228,8 +240,8 @@ SpriteSheet GenerateHeroSpriteSheet() {
 }
 
 const std::vector<std::string>& LevelTextureNames() {
-    static const std::vector<std::string> names = {"grass", "dirt", "stone",  "wood",
-                                                   "bark",  "moss", "marble", "bronze"};
+    static const std::vector<std::string> names = {"grass", "dirt",   "stone",  "wood",   "bark",
+                                                   "moss",  "marble", "bronze", "checker"};
     return names;
 }
 
@@ -243,6 +255,7 @@ Image GenerateLevelTexture(std::string_view name, int size) {
     if (name == "moss") return Moss(size);
     if (name == "marble") return Marble(size);
     if (name == "bronze") return Bronze(size);
+    if (name == "checker") return Checker(size);
     Log::Error("Unknown level texture '" + std::string(name) + "'");
     return {};
 }

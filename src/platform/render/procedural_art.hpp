@@ -37,7 +37,8 @@ struct SpriteSheet {
 const std::vector<std::string>& HeroSpriteStates();
 SpriteSheet GenerateHeroSpriteSheet();
 
-// Seamless square textures by name: "grass", "dirt", "stone", "wood", "bark", "moss", "marble", "bronze".
+// Seamless square textures by name: "grass", "dirt", "stone", "wood", "bark", "moss", "marble", "bronze",
+// "checker" (a finish flag).
 const std::vector<std::string>& LevelTextureNames();
 // An empty image (and an error naming it) for unknown names.
 Image GenerateLevelTexture(std::string_view name, int size = 128);
