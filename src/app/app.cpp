@@ -29,6 +29,7 @@
 #include "platform/ui/debug_gui.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/window/window.hpp"
+#include "services/game_services.hpp"
 
 #ifndef VELMAR_CONTENT_DIR
 #define VELMAR_CONTENT_DIR "content"
@@ -64,7 +65,8 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
     if (!options.dataDir.empty()) dataDir = std::filesystem::path(options.dataDir);
     const std::filesystem::path dataPath = UserDataDirectory(dataDir);
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(OpenPrefsStore(dataPath)));
-    engine.AddService<GameServicesClient>(std::make_unique<LocalGameServices>(dataPath));
+    engine.AddService<GameServicesClient>(
+        std::make_unique<LocalGameServices>(dataPath, MakeGameServicesCatalogue()));
 
     if (!options.inputTrack.empty()) {
         std::string error;

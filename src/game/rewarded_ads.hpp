@@ -6,7 +6,7 @@
 
 #include "platform/component.hpp"
 #include "platform/scene.hpp"
-#include "services/adverts.hpp"
+#include "platform/services/advert_service.hpp"
 
 namespace velmar {
 

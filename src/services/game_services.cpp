@@ -3,7 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "services/gpgs_ids.hpp"
+
 namespace velmar {
+
+GameServicesCatalogue MakeGameServicesCatalogue() {
+    GameServicesCatalogue catalogue;
+    for (std::string_view id : GPGSIds::leaderboard_level) catalogue.leaderboards.emplace_back(id);
+    for (size_t i = 0; i < GPGSIds::world_achievement.size(); ++i)
+        catalogue.achievements.push_back(
+            {std::string(GPGSIds::world_achievement[i]), std::string(GPGSIds::world_achievement_title[i])});
+    return catalogue;
+}
 
 std::optional<int64_t> ScoreMilliseconds(float bestSeconds) {
     if (!std::isfinite(bestSeconds) || !(bestSeconds > 0.0f)) return std::nullopt;

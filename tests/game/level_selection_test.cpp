@@ -17,6 +17,7 @@
 #include "platform/services/local_game_services.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_text.hpp"
+#include "services/game_services.hpp"
 #include "services/gpgs_ids.hpp"
 
 namespace velmar {
@@ -35,7 +36,8 @@ protected:
         engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
         LocalGameServicesSettings settings;
         settings.profileName = "Tester";
-        auto client = std::make_unique<LocalGameServices>(std::filesystem::path(), settings);
+        auto client = std::make_unique<LocalGameServices>(std::filesystem::path(),
+                                                          MakeGameServicesCatalogue(), settings);
         services = client.get();
         engine.AddService<GameServicesClient>(std::move(client));
         const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";

@@ -23,6 +23,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_text.hpp"
+#include "services/game_services.hpp"
 
 namespace velmar {
 namespace {
@@ -82,7 +83,8 @@ TEST(NewcomerRun, MenuStartsLevelOneWhichFinishesIntoTheResults) {
     auto store = std::make_unique<MemoryPrefsStore>();
     MemoryPrefsStore* prefs = store.get();
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::move(store)));
-    engine.AddService<GameServicesClient>(std::make_unique<LocalGameServices>(std::filesystem::path()));
+    engine.AddService<GameServicesClient>(
+        std::make_unique<LocalGameServices>(std::filesystem::path(), MakeGameServicesCatalogue()));
     auto device = std::make_unique<HandOverDevice>();
     HandOverDevice* input = device.get();
     engine.AddService<StepFeed>(std::make_unique<StepFeed>(*input));

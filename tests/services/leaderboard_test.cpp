@@ -1,5 +1,6 @@
-// Leaderboard scores and the local game-services backend: the millisecond conversion, the boards and
-// achievements kept in SQLite, and callbacks delivered on a later frame.
+// Leaderboard scores and the local game-services backend: the millisecond conversion, the game's catalogue of
+// boards and achievements, the boards and achievements kept in SQLite, and callbacks delivered on a later
+// frame. The backend tests give it a small catalogue of their own: it serves whatever the game passes in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,6 +54,24 @@ TEST(GPGSIds, EighteenCharactersAndDistinct) {
     EXPECT_EQ(GPGSIds::LevelOfBoard("VELMARLEVEL99BOARD"), 0);
 }
 
+TEST(GameServicesCatalogue, OneBoardPerLevelAndOneAchievementPerWorld) {
+    const GameServicesCatalogue catalogue = MakeGameServicesCatalogue();
+    ASSERT_EQ(catalogue.leaderboards.size(), GPGSIds::leaderboard_level.size());
+    for (size_t i = 0; i < catalogue.leaderboards.size(); ++i)
+        EXPECT_EQ(catalogue.leaderboards[i], GPGSIds::leaderboard_level[i]);
+    ASSERT_EQ(catalogue.achievements.size(), 3u);
+    EXPECT_EQ(catalogue.achievements[0].id, GPGSIds::achievement_cleared_the_cross_plains);
+    EXPECT_EQ(catalogue.achievements[1].title, "Cleared the Woodlands");
+    EXPECT_EQ(catalogue.achievements[2].id, GPGSIds::achievement_cleared_the_olympia);
+    EXPECT_FALSE(catalogue.HasLeaderboard(""));
+    EXPECT_FALSE(catalogue.HasLeaderboard("VELMARLEVEL99BOARD"));
+    EXPECT_TRUE(catalogue.HasAchievement(GPGSIds::achievement_cleared_the_woodlands));
+    EXPECT_FALSE(catalogue.HasAchievement(GPGSIds::leaderboard_level[0]));
+}
+
+const GameServicesCatalogue kCatalogue{{"board-a", "board-b"},
+                                       {{"ach-1", "First"}, {"ach-2", "Second"}, {"ach-3", "Third"}}};
+
 LocalGameServicesSettings Named(std::string name) {
     LocalGameServicesSettings s;
     s.profileName = std::move(name);
@@ -81,9 +100,9 @@ protected:
 };
 
 TEST_F(LocalBoards, KeepsEachPlayersFastestTimeAcrossRuns) {
-    const std::string board(GPGSIds::leaderboard_level[4]);
+    const std::string board = "board-a";
     {
-        LocalGameServices s(dir, Named("Ada"));
+        LocalGameServices s(dir, kCatalogue, Named("Ada"));
         SignIn(s, engine);
         std::vector<bool> answers;
         for (int64_t ms : {50000, 42500, 47000})
@@ -92,10 +111,10 @@ TEST_F(LocalBoards, KeepsEachPlayersFastestTimeAcrossRuns) {
         s.OnFrameBegin(engine);
         EXPECT_EQ(answers, (std::vector<bool>{true, true, true}));
     }
-    LocalGameServices again(dir, Named("Bo"));
+    LocalGameServices again(dir, kCatalogue, Named("Bo"));
     SignIn(again, engine);
     again.ReportScore(42500, board, nullptr);
-    again.ReportScore(61000, std::string(GPGSIds::leaderboard_level[5]), nullptr);
+    again.ReportScore(61000, "board-b", nullptr);
     const std::vector<LeaderboardRow> rows = again.GetLeaderboard(board, 10);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].player, "Ada");
@@ -109,9 +128,9 @@ TEST_F(LocalBoards, KeepsEachPlayersFastestTimeAcrossRuns) {
 TEST_F(LocalBoards, RefusesUnknownBoardsAndReportsWhileSignedOut) {
     LocalGameServicesSettings settings;
     settings.signInResult = SignInStatus::Canceled;
-    LocalGameServices s({}, settings);
+    LocalGameServices s({}, kCatalogue, settings);
     std::vector<bool> answers;
-    s.ReportScore(1000, GPGSIds::leaderboard_level[0], [&](bool ok) { answers.push_back(ok); });
+    s.ReportScore(1000, "board-a", [&](bool ok) { answers.push_back(ok); });
     std::optional<SignInStatus> status;
     s.Authenticate([&](SignInStatus st) { status = st; });
     s.OnFrameBegin(engine);
@@ -120,36 +139,40 @@ TEST_F(LocalBoards, RefusesUnknownBoardsAndReportsWhileSignedOut) {
     s.Settings().signInResult = SignInStatus::Success;
     SignIn(s, engine);
     s.ReportScore(1000, "", [&](bool ok) { answers.push_back(ok); });
-    s.ReportScore(1000, "VELMARLEVEL99BOARD", [&](bool ok) { answers.push_back(ok); });
+    // The game's own ids are not this backend's: it knows only the catalogue it was given.
+    s.ReportScore(1000, GPGSIds::leaderboard_level[0], [&](bool ok) { answers.push_back(ok); });
     s.ReportProgress("nope", 100.0, [&](bool ok) { answers.push_back(ok); });
+    s.ReportProgress(GPGSIds::achievement_cleared_the_woodlands, 100.0,
+                     [&](bool ok) { answers.push_back(ok); });
     s.OnFrameBegin(engine);
-    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, false, false}));
     EXPECT_EQ(s.GetScoresReported(), 0);
 }
 
 TEST_F(LocalBoards, AchievementsUnlockAtFullProgressAndStay) {
     {
-        LocalGameServices s(dir);
+        LocalGameServices s(dir, kCatalogue);
         SignIn(s, engine);
-        s.ReportProgress(GPGSIds::achievement_cleared_the_woodlands, 100.0, nullptr);
-        s.ReportProgress(GPGSIds::achievement_cleared_the_woodlands, 20.0, nullptr);
+        s.ReportProgress("ach-2", 100.0, nullptr);
+        s.ReportProgress("ach-2", 20.0, nullptr);
     }
-    LocalGameServices s(dir);
+    LocalGameServices s(dir, kCatalogue);
     const std::vector<AchievementRow> rows = s.GetAchievements();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_FALSE(rows[0].unlocked);
     EXPECT_TRUE(rows[1].unlocked);
-    EXPECT_EQ(rows[1].title, "Cleared the Woodlands");
+    EXPECT_EQ(rows[1].id, "ach-2");
+    EXPECT_EQ(rows[1].title, "Second");
     EXPECT_FALSE(rows[2].unlocked);
 }
 
 TEST_F(LocalBoards, ScreenRequestsNameTheBoardOrAll) {
-    LocalGameServices s({});
-    s.ShowLeaderboardUI(GPGSIds::leaderboard_level[2]);
+    LocalGameServices s({}, kCatalogue);
+    s.ShowLeaderboardUI("board-b");
     auto r = s.TakeScreenRequest();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->kind, ServicesScreenRequest::Kind::Leaderboard);
-    EXPECT_EQ(r->boardId, GPGSIds::leaderboard_level[2]);
+    EXPECT_EQ(r->boardId, "board-b");
     EXPECT_FALSE(s.TakeScreenRequest());
     s.ShowLeaderboardUI("");
     EXPECT_EQ(s.TakeScreenRequest()->kind, ServicesScreenRequest::Kind::AllLeaderboards);

@@ -9,7 +9,7 @@
 
 #include "platform/handle.hpp"
 #include "platform/scene.hpp"
-#include "services/adverts.hpp"
+#include "platform/services/advert_service.hpp"
 
 namespace velmar {
 

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "platform/log.hpp"
-#include "services/gpgs_ids.hpp"
 
 namespace velmar {
 namespace {
@@ -44,8 +43,9 @@ private:
 
 }  // namespace
 
-LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, LocalGameServicesSettings settings)
-    : m_Settings(std::move(settings)) {
+LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, GameServicesCatalogue catalogue,
+                                     LocalGameServicesSettings settings)
+    : m_Catalogue(std::move(catalogue)), m_Settings(std::move(settings)) {
     std::string target = ":memory:";
     if (!dataDir.empty()) {
         std::error_code ec;
@@ -135,7 +135,7 @@ void LocalGameServices::ReportScore(int64_t score, std::string_view boardId, std
     bool ok = false;
     if (!m_SignedIn) {
         Debug("score refused: not signed in");
-    } else if (GPGSIds::LevelOfBoard(boardId) == 0) {
+    } else if (!m_Catalogue.HasLeaderboard(boardId)) {
         Debug("score refused: unknown leaderboard \"" + std::string(boardId) + "\"");
     } else if (!m_Settings.failReports) {
         ok = StoreScore(boardId, score);
@@ -151,7 +151,7 @@ void LocalGameServices::ReportProgress(std::string_view achievementId, double pe
     bool ok = false;
     if (!m_SignedIn) {
         Debug("achievement refused: not signed in");
-    } else if (GPGSIds::WorldOfAchievement(achievementId) == 0 || !(percent >= 0.0 && percent <= 100.0)) {
+    } else if (!m_Catalogue.HasAchievement(achievementId) || !(percent >= 0.0 && percent <= 100.0)) {
         Debug("achievement refused: \"" + std::string(achievementId) + "\"");
     } else if (!m_Settings.failReports) {
         ok = StoreProgress(achievementId, percent);
@@ -166,7 +166,7 @@ void LocalGameServices::ShowAchievementsUI() {
 }
 
 void LocalGameServices::ShowLeaderboardUI(std::string_view boardId) {
-    if (GPGSIds::LevelOfBoard(boardId) == 0) {
+    if (!m_Catalogue.HasLeaderboard(boardId)) {
         m_Screen = ServicesScreenRequest{ServicesScreenRequest::Kind::AllLeaderboards, {}};
     } else {
         m_Screen = ServicesScreenRequest{ServicesScreenRequest::Kind::Leaderboard, std::string(boardId)};
@@ -201,10 +201,10 @@ std::vector<LeaderboardRow> LocalGameServices::GetLeaderboard(std::string_view b
 
 std::vector<AchievementRow> LocalGameServices::GetAchievements() const {
     std::vector<AchievementRow> rows;
-    for (size_t i = 0; i < GPGSIds::world_achievement.size(); ++i) {
+    for (const GameServicesCatalogue::Achievement& achievement : m_Catalogue.achievements) {
         AchievementRow row;
-        row.id = std::string(GPGSIds::world_achievement[i]);
-        row.title = std::string(GPGSIds::world_achievement_title[i]);
+        row.id = achievement.id;
+        row.title = achievement.title;
         Statement st(m_Db, "SELECT percent FROM achievements WHERE id = ?");
         if (st) {
             st.Text(1, row.id);

@@ -1,15 +1,15 @@
 #pragma once
-// The local game-services backend: sign-in is a local profile, and the per-level leaderboards and per-world
-// achievements are kept in SQLite (boards.db in the data directory, bound parameters only, each write in its
-// own transaction). Callbacks are queued and delivered at the start of the next frame, on the main loop.
-// Tests pick outcomes with the switches in LocalGameServicesSettings.
+// The local game-services backend: sign-in is a local profile, and the leaderboards and achievements of the
+// catalogue the game passes in are kept in SQLite (boards.db in the data directory, bound parameters only,
+// each write in its own transaction). Callbacks are queued and delivered at the start of the next frame, on
+// the main loop. Tests pick outcomes with the switches in LocalGameServicesSettings.
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "services/game_services.hpp"
+#include "platform/services/game_services_client.hpp"
 
 struct sqlite3;
 
@@ -26,8 +26,9 @@ struct LocalGameServicesSettings {
 class LocalGameServices final : public GameServicesClient {
 public:
     // `dataDir` empty keeps the boards in memory (tests); a file that cannot be opened is logged and the
-    // boards are kept in memory for the run.
-    explicit LocalGameServices(const std::filesystem::path& dataDir, LocalGameServicesSettings settings = {});
+    // boards are kept in memory for the run. Reports to ids outside `catalogue` are refused.
+    LocalGameServices(const std::filesystem::path& dataDir, GameServicesCatalogue catalogue,
+                      LocalGameServicesSettings settings = {});
     ~LocalGameServices() override;
 
     void SetDebugLogging(bool on) override { m_DebugLog = on; }
@@ -61,6 +62,7 @@ private:
     bool StoreProgress(std::string_view achievementId, double percent);
     void Debug(const std::string& line) const;
 
+    GameServicesCatalogue m_Catalogue;
     LocalGameServicesSettings m_Settings;
     std::filesystem::path m_File;
     sqlite3* m_Db = nullptr;

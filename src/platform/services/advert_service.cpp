@@ -1,4 +1,4 @@
-#include "services/adverts.hpp"
+#include "platform/services/advert_service.hpp"
 
 namespace velmar {
 
