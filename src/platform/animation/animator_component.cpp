@@ -1,9 +1,9 @@
 #include "platform/animation/animator_component.hpp"
 
+#include "platform/animation/controller_library.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
-#include "platform/render/art_library.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/scene.hpp"
 
@@ -62,7 +62,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 void Animator::OnCreate() {
     m_Machine.SetBinding(this);
     if (m_Controller.empty() || m_Machine.GetController()) return;
-    auto controller = ArtLibrary::Get().Controller(m_Controller);
+    auto controller = ControllerLibrary::Get().Controller(m_Controller);
     if (!controller) {
         Log::Error("Animator on \"" + GetSceneObject().GetName() + "\": unknown controller \"" +
                    m_Controller + "\"");

@@ -38,7 +38,7 @@ public:
     void OnCreate() override;
     void OnFrame() override;
 
-    std::string m_Controller;  // a controller of the art library ("Hero")
+    std::string m_Controller;  // a named controller of ControllerLibrary ("Hero")
     float m_Speed = 1.0f;
 
 private:

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/animation/animator.hpp"
-#include "platform/render/procedural_art.hpp"
+#include "platform/render/sprite_sheet.hpp"
 
 namespace velmar {
 

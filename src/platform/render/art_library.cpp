@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/animation/sprite_animation.hpp"
-
 namespace velmar {
 
 ArtLibrary& ArtLibrary::Get() {
@@ -30,29 +28,12 @@ const Image* ArtLibrary::TextureImage(std::string_view name) {
     return m_Textures.find(name)->second.get();
 }
 
-std::shared_ptr<const AnimatorController> ArtLibrary::Controller(std::string_view name) {
-    auto it = m_Controllers.find(name);
-    if (it != m_Controllers.end()) return it->second;
-    if (name == "Hero") {
-        auto controller = MakeSpriteController(*Sheet("Hero"));
-        AddHeroSoundEvents(*controller);
-        AddController("Hero", controller);
-        return controller;
-    }
-    return nullptr;
-}
-
 void ArtLibrary::AddSheet(const std::string& name, SpriteSheet sheet) {
     m_Sheets[name] = std::make_unique<SpriteSheet>(std::move(sheet));
 }
 
 void ArtLibrary::AddTexture(const std::string& name, Image image) {
     m_Textures[name] = std::make_unique<Image>(std::move(image));
-}
-
-void ArtLibrary::AddController(const std::string& name,
-                               std::shared_ptr<const AnimatorController> controller) {
-    m_Controllers[name] = std::move(controller);
 }
 
 }  // namespace velmar

@@ -1,12 +1,12 @@
 #pragma once
-// Named art assets for scene data to refer to: sprite sheets ("Hero"), level textures ("grass"), and the
-// animation controllers that play the sheets. Generated on first use and kept for the whole run.
+// Named art assets for scene data to refer to: sprite sheets ("Hero") and level textures ("grass").
+// Generated on first use and kept for the whole run. The controllers that play the sheets are animation's
+// (ControllerLibrary), so the renderer never depends on animation.
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/animation/animator.hpp"
 #include "platform/render/procedural_art.hpp"
 
 namespace velmar {
@@ -19,17 +19,14 @@ public:
     const SpriteSheet* Sheet(std::string_view name);
     // A level texture by name (see LevelTextureNames()); null for unknown names.
     const Image* TextureImage(std::string_view name);
-    std::shared_ptr<const AnimatorController> Controller(std::string_view name);
 
     // Art from elsewhere (files, tests) replaces or adds to the generated set.
     void AddSheet(const std::string& name, SpriteSheet sheet);
     void AddTexture(const std::string& name, Image image);
-    void AddController(const std::string& name, std::shared_ptr<const AnimatorController> controller);
 
 private:
     std::map<std::string, std::unique_ptr<SpriteSheet>, std::less<>> m_Sheets;
     std::map<std::string, std::unique_ptr<Image>, std::less<>> m_Textures;
-    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> m_Controllers;
 };
 
 }  // namespace velmar

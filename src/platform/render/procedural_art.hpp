@@ -7,31 +7,9 @@
 
 #include "platform/render/image.hpp"
 #include "platform/render/render_types.hpp"
+#include "platform/render/sprite_sheet.hpp"
 
 namespace velmar {
-
-struct SpriteClipInfo {
-    std::string name;
-    int firstFrame = 0;
-    int frameCount = 1;
-    float framesPerSecond = 8.0f;
-    bool loop = true;
-};
-
-struct SpriteSheet {
-    Image atlas;
-    int cellSize = 128;  // square frames, laid out left to right, top to bottom
-    int columns = 1;
-    float pixelsPerUnit = 46.0f;
-    Vec2 pivot{0.5f, 0.0f};  // within a frame, 0..1 from the bottom-left: the feet
-    std::vector<SpriteClipInfo> clips;
-
-    const SpriteClipInfo* Find(std::string_view name) const;
-    int FrameCount() const;
-    UvRect FrameUv(int frame) const;
-    // Size of one frame in world units.
-    Vec2 FrameSize() const;
-};
 
 // Every sprite state the hero shows, in a fixed order.
 const std::vector<std::string>& HeroSpriteStates();

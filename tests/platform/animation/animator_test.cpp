@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "platform/animation/controller_library.hpp"
 #include "platform/animation/sprite_animation.hpp"
+#include "platform/render/procedural_art.hpp"
 
 namespace velmar {
 namespace {
@@ -179,6 +181,18 @@ TEST(SpriteAnimation, SheetStatesPlayTheirFramesAndNonLoopingClipsHoldTheLastFra
     EXPECT_EQ(b.frame, death->firstFrame + death->frameCount - 1);
     EXPECT_TRUE(a.IsStateFinished());
     EXPECT_EQ(b.events, std::vector<std::string>{"deathSound"});
+}
+
+TEST(ControllerLibrary, HeroPlaysTheArtLibrarysSheetAndUnknownNamesAreMissing) {
+    ControllerLibrary& library = ControllerLibrary::Get();
+    const std::shared_ptr<const AnimatorController> hero = library.Controller("Hero");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(library.Controller("Hero"), hero);  // built once
+    EXPECT_EQ(hero->defaultState, "Idle");
+    for (const std::string& state : HeroSpriteStates()) EXPECT_GE(hero->FindState(state), 0) << state;
+    const AnimationClip& run = hero->clips[hero->states[hero->FindState("Run")].clip];
+    EXPECT_EQ(run.events.size(), 2u);  // the footsteps
+    EXPECT_FALSE(library.Controller("NoSuchController"));
 }
 
 }  // namespace

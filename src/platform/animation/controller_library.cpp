@@ -1,0 +1,32 @@
+#include "platform/animation/controller_library.hpp"
+
+#include "platform/animation/sprite_animation.hpp"
+#include "platform/render/art_library.hpp"
+
+namespace velmar {
+
+ControllerLibrary& ControllerLibrary::Get() {
+    static ControllerLibrary library;
+    return library;
+}
+
+std::shared_ptr<const AnimatorController> ControllerLibrary::Controller(std::string_view name) {
+    auto it = m_Controllers.find(name);
+    if (it != m_Controllers.end()) return it->second;
+    if (name == "Hero") {
+        const SpriteSheet* sheet = ArtLibrary::Get().Sheet("Hero");
+        if (!sheet) return nullptr;
+        auto controller = MakeSpriteController(*sheet);
+        AddHeroSoundEvents(*controller);
+        AddController("Hero", controller);
+        return controller;
+    }
+    return nullptr;
+}
+
+void ControllerLibrary::AddController(const std::string& name,
+                                      std::shared_ptr<const AnimatorController> controller) {
+    m_Controllers[name] = std::move(controller);
+}
+
+}  // namespace velmar
