@@ -4,9 +4,7 @@
 #include <typeinfo>
 
 #include "character/character_controller_base.hpp"
-#include "collision/capsule_moving_collider_solver.hpp"
 #include "collision/collision_state.hpp"
-#include "collision/controlled_capsule_collider.hpp"
 #include "collision/controlled_collider.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
@@ -28,14 +26,6 @@ AbilityModule* FindCorrespondingModule(const AbilityModule& original, const Scen
         if (rank-- == 0) return static_cast<AbilityModule*>(c.get());
     }
     return nullptr;
-}
-
-// Points registered with the character's solver since its last step; 0 without a solver (nothing carries).
-int CountColPoints(ControlledCollider& collider) {
-    auto* capsule = dynamic_cast<ControlledCapsuleCollider*>(&collider);
-    auto* solver =
-        capsule ? dynamic_cast<CapsuleMovingColliderSolver*>(capsule->GetMovementSolver()) : nullptr;
-    return solver ? solver->GetColPointCount() : 0;
 }
 
 }  // namespace
@@ -147,7 +137,7 @@ void AbilityModuleManager::PostFixedUpdateModuleSelection() {
     current->PlaceMovingColPoint();
     // This step's move stood on something: keep being carried by it unless the new module holds on
     // to something of its own, or the hero slips one step and gets a spurious hand-over velocity.
-    if (CountColPoints(*collider) == 0) RegisterGroundPointIfGrounded();
+    if (collider->GetColPointCount() == 0) RegisterGroundPointIfGrounded();
 }
 
 void AbilityModuleManager::RegisterGroundPointIfGrounded() {

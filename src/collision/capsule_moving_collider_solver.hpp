@@ -46,7 +46,7 @@ public:
     void ExitColpoints();
     // Respawn: forgets that the last step carried, so no old motion is handed over.
     void ResetCarryRecord() override;
-    int GetColPointCount() const { return static_cast<int>(m_ColPoints.size()); }
+    int GetColPointCount() const override { return static_cast<int>(m_ColPoints.size()); }
     const std::vector<MovingColPoint>& GetColPoints() const { return m_ColPoints; }
     Vec3 GetLastMovement() const { return m_LastMovement; }
     int GetPreviousAmountOfColPoints() const { return m_PreviousAmountOfColPoints; }

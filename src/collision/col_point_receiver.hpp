@@ -14,6 +14,8 @@ public:
     virtual void AddColPoint(SceneObject* a_Parent, Vec3 a_Point, Vec3 a_Normal) = 0;
     // Drops all registered points without carrying.
     virtual void ClearColPoints() = 0;
+    // Points registered since the last step.
+    virtual int GetColPointCount() const = 0;
     // Forgets that the last step carried the body (a respawn must not hand over an old platform's motion).
     virtual void ResetCarryRecord() = 0;
 };

@@ -258,6 +258,11 @@ void ControlledCapsuleCollider::ClearColPoints() {
     if (ColPointReceiver* solver = m_CapsuleMovingColliderSolver.Get()) solver->ClearColPoints();
 }
 
+int ControlledCapsuleCollider::GetColPointCount() const {
+    const ColPointReceiver* solver = m_CapsuleMovingColliderSolver.Get();
+    return solver ? solver->GetColPointCount() : 0;
+}
+
 void ControlledCapsuleCollider::ResetColPointHistory() {
     if (ColPointReceiver* solver = m_CapsuleMovingColliderSolver.Get()) solver->ResetCarryRecord();
 }

@@ -52,6 +52,7 @@ public:
     CEdgeCastInfo& GetEdgeCastInfo() override;
     void AddColPoint(SceneObject* a_Parent, Vec3 a_Point, Vec3 a_Normal) override;
     void ClearColPoints() override;
+    int GetColPointCount() const override;
     bool CanAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) const override;
     void RotateToAlignWithNormal(Vec3 a_Normal, RotateMethod a_Method) override;
 

@@ -32,6 +32,8 @@ public:
     // A point by which a moving collider carries the body until the solver's next step.
     virtual void AddColPoint(SceneObject* a_Parent, Vec3 a_Point, Vec3 a_Normal) = 0;
     virtual void ClearColPoints() = 0;
+    // Points handed to the moving-collider solver since its last step; 0 without a solver (nothing carries).
+    virtual int GetColPointCount() const = 0;
     // Respawn: forget that a moving collider carried the body in the last step.
     virtual void ResetColPointHistory() {}
     virtual bool CanAlignWithNormal(Vec3 /*a_Normal*/, RotateMethod /*a_Method*/) const { return false; }

@@ -46,10 +46,18 @@ public:
 // Records what the collider hands to the moving-collider solver.
 class RecordingReceiver : public ColPointReceiver {
 public:
-    void AddColPoint(SceneObject* parent, Vec3, Vec3) override { added.push_back(parent); }
-    void ClearColPoints() override { ++clears; }
+    void AddColPoint(SceneObject* parent, Vec3, Vec3) override {
+        added.push_back(parent);
+        ++pending;
+    }
+    void ClearColPoints() override {
+        ++clears;
+        pending = 0;
+    }
+    int GetColPointCount() const override { return pending; }
     void ResetCarryRecord() override { ++resets; }
     std::vector<SceneObject*> added;
+    int pending = 0;
     int clears = 0;
     int resets = 0;
 };
@@ -225,11 +233,15 @@ TEST(CharacterController, TheGroundIsHandedToTheSolverEveryGroundedStep) {
     course.Step(5);
     ASSERT_EQ(receiver->added.size(), 3u);
     EXPECT_EQ(receiver->added[0]->GetName(), "Floor");
+    // What modules and their manager ask: the count comes from the solver, through the collider.
+    receiver->pending = 2;
+    EXPECT_EQ(h.collider->GetColPointCount(), 2);
     // A destroyed solver reads as missing: nothing is forwarded and nothing breaks.
     solverObject->Destroy();
     h.controller->m_Script = [](int, Vec2) { return Vec2{0.0f, -50.0f}; };
     course.Step(5);
     EXPECT_TRUE(h.collider->IsGrounded());
+    EXPECT_EQ(h.collider->GetColPointCount(), 0);
 }
 
 TEST(CharacterController, BindsTheMoveInputOfItsPlayerInput) {
