@@ -59,6 +59,8 @@ void AbilityModuleManager::InitAllModules(CharacterControllerBase& a_CharacterCo
     }
 }
 
+SceneObject* AbilityModuleManager::GetModuleParent() const { return m_ModuleParent.Get(); }
+
 AbilityModule* AbilityModuleManager::GetModuleWithName(std::string_view a_Name) const {
     if (!m_Initialised) return nullptr;
     for (const Ref<AbilityModule>& ref : m_AbilityModules) {

@@ -46,7 +46,7 @@ public:
     AbilityModule* GetModuleWithName(std::string_view a_Name) const;
     void ApplyAbilityUnlockList(const AbilityUnlockList& a_List);
     const std::vector<Ref<AbilityModule>>& GetModules() const { return m_AbilityModules; }
-    SceneObject* GetModuleParent() const { return m_ModuleParent.Get(); }
+    SceneObject* GetModuleParent() const;
 
     SpriteState GetCurrentSpriteState() const override;
     Vec2 GetCurrentVisualUp() const override;

@@ -13,6 +13,12 @@ Vec3 Along(Vec3 direction, Vec3 normal) { return CState::GetDirectionAlongNormal
 
 }  // namespace
 
+SceneObject* CCEdgeCastInfo::GetEdgeTransform() const { return m_EdgeTransform.Get(); }
+
+void CCEdgeCastInfo::Init(ControlledCapsuleCollider& a_CapsuleCollider) {
+    m_CapsuleCollider = &a_CapsuleCollider;
+}
+
 void CCEdgeCastInfo::UpdateWithCollisions() {
     m_HasHitEdge = false;
     ControlledCapsuleCollider* collider = m_CapsuleCollider.Get();

@@ -29,8 +29,8 @@ public:
     Vec3 GetWallNormal() const override { return m_WallNormal; }
     Vec3 GetEdgeNormal() const override { return m_EdgeNormal; }
     Vec3 GetEdgePoint() const override { return m_EdgePoint; }
-    SceneObject* GetEdgeTransform() const override { return m_EdgeTransform.Get(); }
-    void Init(ControlledCapsuleCollider& a_CapsuleCollider) { m_CapsuleCollider = &a_CapsuleCollider; }
+    SceneObject* GetEdgeTransform() const override;
+    void Init(ControlledCapsuleCollider& a_CapsuleCollider);
     // Rebuilds the info from the collider's current pose; reads the side info, so runs after it.
     void UpdateWithCollisions() override;
 

@@ -23,6 +23,8 @@ constexpr float kSnapDistance = 0.5f;
 
 std::span<const std::string_view> EnumNames(ScrollMovement) { return kMovementNames; }
 
+RectTransform* ScrollView::GetContent() const { return m_Content.Get(); }
+
 RectTransform* ScrollView::GetViewport() const {
     if (RectTransform* v = m_Viewport.Get()) return v;
     return GetSceneObject().GetComponent<RectTransform>();

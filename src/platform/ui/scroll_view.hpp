@@ -20,7 +20,7 @@ std::span<const std::string_view> EnumNames(ScrollMovement);
 
 class ScrollView : public Component, public UiDragHandler {
 public:
-    RectTransform* GetContent() const { return m_Content.Get(); }
+    RectTransform* GetContent() const;
     // m_Viewport, else this object's rectangle.
     RectTransform* GetViewport() const;
     Vec2 GetContentPosition() const;
