@@ -1,0 +1,158 @@
+#include "abilities/wall_rig.hpp"
+
+#include <memory>
+
+#include "abilities/edge_climb_module.hpp"
+#include "abilities/edge_jump_module.hpp"
+#include "abilities/ledge_hang_module.hpp"
+#include "abilities/wall_climb_module.hpp"
+#include "abilities/wall_jump_module.hpp"
+#include "abilities/wall_run_module.hpp"
+#include "abilities/wall_sliding_module.hpp"
+#include "abilities/wall_stick_module.hpp"
+#include "platform/log.hpp"
+
+namespace velmar::test {
+namespace {
+
+// The hero's values (content/templates).
+AbilityModule* MakeTemplate(SceneObject& o, const std::string& name) {
+    AbilityModule* m = nullptr;
+    int priority = 0;
+    if (name == "WallStick") {
+        m = o.AddComponent<WallStickModule>(), priority = 31;
+    } else if (name == "WallSlide") {
+        auto* s = o.AddComponent<WallSlidingModule>();
+        s->m_SlideFriction = 40.0f;
+        s->m_SlideGravity = 20.0f;
+        s->m_ApplyFrictionIfGoingUpwards = true;
+        s->m_EscapeCornerRaycastDistance = 0.05f;
+        s->m_EscapeVelocity = 60.0f;
+        s->m_HonorJumpCut = true;
+        m = s, priority = 32;
+    } else if (name == "WallJump") {
+        auto* j = o.AddComponent<WallJumpModule>();
+        j->m_JumpVelocity = 38.0f;
+        j->m_JumpAlignedToWallFactor = 0.3f;
+        j->m_ResetVerticalSpeedIfFalling = true;
+        m = j, priority = 70;
+    } else if (name == "WallRun") {
+        auto* r = o.AddComponent<WallRunModule>();
+        r->m_WallRunGravity = 30.0f;
+        r->m_WallRunForce = 12.0f;
+        r->m_DisableWhenBelowVelocity = true;
+        r->m_AllowOnlyWhenJustTouchingWall = true;
+        m = r, priority = 36;
+    } else if (name == "WallClimb") {
+        auto* c = o.AddComponent<WallClimbModule>();
+        c->m_Speed = 5.0f;
+        m = c, priority = 34;
+    } else if (name == "LedgeHang") {
+        auto* h = o.AddComponent<LedgeHangModule>();
+        h->m_DisableWhenGoingUpwards = true;
+        h->m_LedgeHangCoolDown = 0.3f;
+        m = h, priority = 38;
+    } else if (name == "EdgeClimb") {
+        auto* c = o.AddComponent<EdgeClimbModule>();
+        c->m_MoveUpTime = 0.25f;
+        c->m_MoveSideTime = 0.15f;
+        c->m_MoveUpMargin = 0.05f;
+        c->m_MoveSideDistance = 0.6f;
+        m = c, priority = 45;
+    } else if (name == "EdgeJump") {
+        auto* j = o.AddComponent<EdgeJumpModule>();
+        j->m_JumpVelocity = 24.0f;
+        m = j, priority = 75;
+    }
+    if (m) {
+        m->m_ModuleName = name;
+        m->m_Priority = priority;
+    }
+    return m;
+}
+
+InputElement Element(const std::string& name, InputType type) {
+    InputElement e;
+    e.m_Name = name;
+    e.m_InputType = type;
+    if (type == InputType::Button) {
+        e.m_ButtonName = name;
+    } else {
+        e.m_HorizontalAxisName = "Horizontal";
+        e.m_VerticalAxisName = "Vertical";
+        e.m_DirectionThreshold = 0.6f;
+    }
+    return e;
+}
+
+}  // namespace
+
+WallRig::WallRig(const std::function<void(TestCourse&)>& a_Build) {
+    Log::SetEchoToStderr(false);
+    Log::Clear();
+    a_Build(course);
+}
+
+AbilityModule* WallRig::Add(const std::string& a_Name) {
+    SceneObject* o = course.GetScene().CreateObject(a_Name + "Template", nullptr, false);
+    AbilityModule* m = MakeTemplate(*o, a_Name);
+    m_Templates.push_back(m);
+    return m;
+}
+
+void WallRig::Start(Vec3 a_Feet) {
+    collider = &course.AddHero(a_Feet + Vec3{0.0f, kStandingHeight, 0.0f});
+    SceneObject& hero = collider->GetSceneObject();
+    solver = static_cast<CapsuleMovingColliderSolver*>(
+        hero.AttachComponentUninitialised(std::make_unique<CapsuleMovingColliderSolver>()));
+    solver->m_ControlledCollider = collider;
+    collider->m_CapsuleMovingColliderSolver = solver;
+    manager = static_cast<AbilityModuleManager*>(
+        hero.AttachComponentUninitialised(std::make_unique<AbilityModuleManager>()));
+    for (AbilityModule* t : m_Templates) manager->m_AbilitySlots.push_back({t, false});
+    controller = static_cast<GroundedCharacterController*>(
+        hero.AttachComponentUninitialised(std::make_unique<GroundedCharacterController>()));
+    controller->m_ControlledCollider = collider;
+    controller->m_AbilityManager = manager;
+    input = static_cast<PlayerInput*>(hero.AttachComponentUninitialised(std::make_unique<PlayerInput>()));
+    input->m_Inputs.push_back(Element("Move", InputType::Direction));
+    input->m_Inputs.push_back(Element("Jump", InputType::Button));
+    input->m_Inputs.push_back(Element("Crouch", InputType::Button));
+    input->m_CharacterController = controller;
+    course.GetScene().ActivateLoadedComponents();
+    move = input->GetDirectionInput("Move");
+}
+
+void WallRig::Button(const std::string& a_Name, bool a_Held) {
+    if (ButtonInput* b = input->GetButton(a_Name)) b->SetOverride(true, a_Held);
+}
+
+void WallRig::Jump(int a_HoldSteps) {
+    Button("Jump", true);
+    Step(a_HoldSteps);
+    Button("Jump", false);
+}
+
+int WallRig::StepUntil(const std::function<bool()>& a_Done, int a_Limit) {
+    for (int i = 1; i <= a_Limit; ++i) {
+        Step();
+        if (a_Done()) return i;
+    }
+    return -1;
+}
+
+int WallRig::StepUntilRunning(const std::string& a_Name, int a_Limit) {
+    return StepUntil([&] { return Running() == a_Name; }, a_Limit);
+}
+
+Vec3 WallRig::Feet() {
+    CapsuleTransform& t = collider->GetCapsuleTransform();
+    return P() - t.GetUpDirection() * (t.GetLength() * 0.5f + collider->GetRadius());
+}
+
+Vec3 WallRig::Head() {
+    CapsuleTransform& t = collider->GetCapsuleTransform();
+    return P() + t.GetUpDirection() * (t.GetLength() * 0.5f + collider->GetRadius());
+}
+
+}  // namespace velmar::test
