@@ -133,6 +133,12 @@ void WallRig::Jump(int a_HoldSteps) {
     Button("Jump", false);
 }
 
+void WallRig::Hold(int a_Steps) {
+    controller->LockMovement(true);
+    Step(a_Steps);
+    controller->LockMovement(false);
+}
+
 int WallRig::StepUntil(const std::function<bool()>& a_Done, int a_Limit) {
     for (int i = 1; i <= a_Limit; ++i) {
         Step();

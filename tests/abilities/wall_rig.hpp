@@ -41,6 +41,9 @@ public:
     // Presses jump for one step, then lets go (a tap); a_HoldSteps > 1 holds it that long.
     void Jump(int a_HoldSteps = 1);
     void Step(int a_Steps = 1) { course.Step(a_Steps); }
+    // Steps with the character held in place: the clock runs past the start-up windows (a fresh
+    // controller counts as having just jumped, a fresh ledge hang as cooling down) without moving it.
+    void Hold(int a_Steps);
     // Steps until a_Done is true (at most a_Limit steps); the steps taken, or -1.
     int StepUntil(const std::function<bool()>& a_Done, int a_Limit);
     // Steps until the named module runs; the steps taken, or -1.
