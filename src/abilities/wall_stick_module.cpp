@@ -21,6 +21,7 @@ bool WallStickModule::IsApplicable() {
     if (!collider || !GetGroundedController()) return false;
     if (collider->IsGrounded() || !collider->GetSideCastInfo().m_HasHitSide) return false;
     if (!collider->IsPartiallyTouchingWall()) return false;
+    if (m_DisableWhenGoingUpwards && collider->m_Velocity.y > 0.0f) return false;
     const WallFrame frame = ComputeWallFrame(*collider);
     if (!frame.IsValid()) return false;
     m_Frame = frame;
@@ -68,6 +69,11 @@ void WallStickModule::PlaceMovingColPoint() {
 bool WallStickModule::CanEnd() {
     ControlledCapsuleCollider* collider = GetCapsuleCollider();
     return !collider || collider->CanAlignWithNormal(Vec3::Up(), m_Frame.m_RotateMethod);
+}
+
+void WallStickModule::Reflect(FieldVisitor& v) {
+    GroundedControllerAbilityModule::Reflect(v);
+    v.Field("m_DisableWhenGoingUpwards", m_DisableWhenGoingUpwards);
 }
 
 VELMAR_REGISTER_COMPONENT(WallStickModule);

@@ -19,6 +19,12 @@ public:
 
     const WallFrame& GetWallFrame() const { return m_Frame; }
 
+    void Reflect(FieldVisitor& v) override;
+
+    // Level data: no stick is taken while moving up, so a jump that brushes a wall while the player pushes
+    // into it (a jump beside a wall, an edge jump towards the ledge) keeps its rise and clings at its top.
+    bool m_DisableWhenGoingUpwards = false;
+
 private:
     // Run-time state: the wall last seen, and whether the last selection found the stick applicable.
     WallFrame m_Frame;

@@ -74,6 +74,29 @@ TEST(WallStick, HoldsStillOnlyWhilePushingIntoTheWall) {
     }
 }
 
+TEST(WallStick, ARisingCharacterKeepsItsRiseWhenAskedToAndClingsAtTheTop) {
+    for (const bool disableUpwards : {false, true}) {
+        SCOPED_TRACE(disableUpwards ? "not while rising" : "also while rising");
+        WallRig r(TallWall);
+        r.AddAs<WallStickModule>("WallStick")->m_DisableWhenGoingUpwards = disableUpwards;
+        r.Start({kTouchX, 10.0f, 0.0f});
+        r.Move({1.0f, 0.0f});
+        r.collider->m_Velocity = {0.0f, 10.0f};
+        r.Step();
+        if (!disableUpwards) {
+            EXPECT_EQ(r.Running(), "WallStick") << "stopped dead";
+            EXPECT_EQ(r.V(), Vec2::Zero());
+            continue;
+        }
+        EXPECT_EQ(r.Running(), "Default");
+        EXPECT_GT(r.V().y, 0.0f);
+        // Rising 10 against gravity 50: the top of the rise after 0.2 s, 1 unit up.
+        const int steps = r.StepUntilRunning("WallStick", 30);
+        EXPECT_NEAR(steps, 10, 1);
+        EXPECT_EQ(r.V(), Vec2::Zero());
+    }
+}
+
 // A face leaning back 20 degrees from vertical, and the modules turned along it. An obstacle put beside the
 // upright head afterwards keeps each from turning upright; then the face is switched off.
 TEST(WallModules, LosingTheWallWhereTheyCannotTurnUprightFallsAndHoldsNothing) {

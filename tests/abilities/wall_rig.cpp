@@ -20,7 +20,9 @@ AbilityModule* MakeTemplate(SceneObject& o, const std::string& name) {
     AbilityModule* m = nullptr;
     int priority = 0;
     if (name == "WallStick") {
-        m = o.AddComponent<WallStickModule>(), priority = 31;
+        auto* s = o.AddComponent<WallStickModule>();
+        s->m_DisableWhenGoingUpwards = true;
+        m = s, priority = 31;
     } else if (name == "WallSlide") {
         auto* s = o.AddComponent<WallSlidingModule>();
         s->m_SlideFriction = 40.0f;
