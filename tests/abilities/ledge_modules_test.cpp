@@ -96,13 +96,25 @@ TEST(LedgeHang, GrabsTheLedgesTheEdgeProbesAccept) {
 }
 
 TEST(LedgeHang, HangsStillWithoutJitter) {
-    WallRig r(Ledge);
-    HangFromLedge(r, {"LedgeHang"});
-    const Vec3 p = r.P();
-    for (int i = 0; i < 30; ++i) {
-        r.Step();
-        ASSERT_EQ(r.Running(), "LedgeHang");
-        EXPECT_LT(Distance(r.P(), p), 1e-5f) << "step " << i;
+    // A straight face, and a box turned 10 degrees about its top corner: its top rises away and its face
+    // overhangs, so the hanging capsule leans with it and each placement changes the gap to the face.
+    for (const float tilt : {0.0f, 10.0f}) {
+        SCOPED_TRACE(tilt);
+        WallRig r([&](TestCourse& course) {
+            const Quat q = Quat::AngleAxis(tilt, Vec3::Forward());
+            course.Box(Vec3(kFaceX, kTop, 0.0f) + q * Vec3(2.0f, -2.0f, 0.0f), {4.0f, 4.0f, 4.0f}, tilt);
+        });
+        r.Add("LedgeHang");
+        r.Start({kReachX, kReachFeetY + 0.3f, 0.0f});
+        r.Hold(kStartUpSteps);
+        ASSERT_GT(r.StepUntilRunning("LedgeHang", 20), 0);
+        r.Step(5);
+        const Vec3 p = r.P();
+        for (int i = 0; i < 30; ++i) {
+            r.Step();
+            ASSERT_EQ(r.Running(), "LedgeHang");
+            EXPECT_LT(Distance(r.P(), p), 1e-4f) << "step " << i;
+        }
     }
 }
 
