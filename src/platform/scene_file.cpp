@@ -1,14 +1,19 @@
 #include "platform/scene_file.hpp"
 
-#include <fstream>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/file_io.hpp"
 #include "platform/layers.hpp"
 #include "platform/log.hpp"
+#include "platform/physics/world_bounds.hpp"
 #include "platform/registry.hpp"
 
 namespace velmar {
@@ -30,10 +35,55 @@ struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string Short(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+constexpr size_t kQuoteLength = 60;
+
+// Writes the start of a value for a message: only as much as is shown, and no deeper than a few levels, so a
+// huge or deeply nested value costs nothing (a full dump of 100,000 nested arrays overflows the stack).
+void AppendShort(const json& j, std::string& out, int depth) {
+    if (out.size() > kQuoteLength) return;
+    if (j.is_array() || j.is_object()) {
+        const bool array = j.is_array();
+        if (depth >= 4) {
+            out += array ? "[...]" : "{...}";
+            return;
+        }
+        out += array ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= kQuoteLength; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (!array) out += json(it.key()).dump() + ':';
+            AppendShort(*it, out, depth + 1);
+        }
+        out += array ? ']' : '}';
+        return;
+    }
+    out += j.dump();
 }
+
+std::string Short(const json& j) {
+    std::string s;
+    AppendShort(j, s, 0);
+    return s.size() > kQuoteLength ? s.substr(0, kQuoteLength - 3) + "..." : s;
+}
+
+// A whole number held by a JSON value, as written (an integer, or a float with no fraction), if it fits.
+std::optional<int64_t> WholeNumber(const json& j) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (j.is_number_integer()) return j.get<int64_t>();
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!(d >= -9.2e18 && d <= 9.2e18) || d != std::floor(d)) return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+bool FitsInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 class Loader;
 
@@ -56,17 +106,14 @@ public:
     }
     void Visit(std::string_view name, int& v) override {
         if (const json* j = Get(name)) {
-            if (j->is_number_integer()) {
-                v = j->get<int>();
-            } else if (j->is_number_float() && j->get<double>() == static_cast<double>(static_cast<int>(j->get<double>()))) {
-                v = static_cast<int>(j->get<double>());
-            } else {
-                Fail(name, "expected an integer, got " + Short(*j));
-            }
+            const std::optional<int64_t> n = WholeNumber(*j);
+            if (!n) Fail(name, "expected an integer, got " + Short(*j));
+            if (!FitsInt(*n)) Fail(name, "integer " + Short(*j) + " is outside -2147483648..2147483647");
+            v = static_cast<int>(*n);
         }
     }
     void Visit(std::string_view name, float& v) override {
-        if (const json* j = Get(name)) v = static_cast<float>(Number(name, *j));
+        if (const json* j = Get(name)) v = Float(name, *j);
     }
     void Visit(std::string_view name, double& v) override {
         if (const json* j = Get(name)) v = Number(name, *j);
@@ -111,9 +158,11 @@ public:
             Fail(name, "unknown value \"" + s + "\" (expected one of " + options + ")");
         }
         if (j->is_number_integer()) {
-            const int i = j->get<int>();
-            if (i < 0 || i >= static_cast<int>(names.size())) Fail(name, "value " + std::to_string(i) + " is out of range");
-            value = i;
+            const std::optional<int64_t> i = WholeNumber(*j);
+            if (!i || *i < 0 || *i >= static_cast<int64_t>(names.size())) {
+                Fail(name, "value " + Short(*j) + " is out of range 0.." + std::to_string(names.size() - 1));
+            }
+            value = static_cast<int>(*i);
             return;
         }
         Fail(name, "expected a name or an index, got " + Short(*j));
@@ -155,6 +204,12 @@ private:
         if (!j.is_number()) Fail(name, "expected a number, got " + Short(j));
         return j.get<double>();
     }
+    // Fields are 32-bit floats: a number beyond their range would become infinite.
+    float Float(std::string_view name, const json& j) const {
+        const double d = Number(name, j);
+        if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) Fail(name, "number " + Short(j) + " is too large");
+        return static_cast<float>(d);
+    }
     std::vector<double> Numbers(std::string_view name, const json& j, size_t minN, size_t maxN) const {
         if (!j.is_array() || j.size() < minN || j.size() > maxN) {
             Fail(name, "expected an array of " + std::to_string(minN) +
@@ -163,7 +218,7 @@ private:
         std::vector<double> out;
         for (const json& e : j) {
             if (!e.is_number()) Fail(name, "expected numbers, got " + Short(j));
-            out.push_back(e.get<double>());
+            out.push_back(Float(name, e));
         }
         return out;
     }
@@ -330,8 +385,9 @@ private:
                 layer = Layers::NameToLayer(l.get<std::string>());
                 if (layer < 0) Fail(id, "layer", "no layer is named \"" + l.get<std::string>() + "\"");
             } else if (l.is_number_integer()) {
-                layer = l.get<int>();
-                if (layer < 0 || layer >= kLayerCount) Fail(id, "layer", "layer " + std::to_string(layer) + " is outside 0..31");
+                const std::optional<int64_t> n = WholeNumber(l);
+                if (!n || *n < 0 || *n >= kLayerCount) Fail(id, "layer", "layer " + Short(l) + " is outside 0..31");
+                layer = static_cast<int>(*n);
             } else {
                 Fail(id, "layer", "expected a layer name or number, got " + Short(l));
             }
@@ -351,8 +407,16 @@ private:
         r.Field("position", p);
         if (e.contains("rotation")) q = r.ReadRotation("rotation", e["rotation"]);
         r.Field("scale", s);
+        if (!InsideWorldBounds(p)) Fail(id, "position", OutsideWorld(p));
+        if (!InsideWorldBounds(s)) Fail(id, "scale", OutsideWorld(s));
         o.SetLocalPose(p, q);
         o.SetLocalScale(s);
+    }
+
+    static std::string OutsideWorld(Vec3 v) {
+        return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
+               "] is outside the world's reach of " + std::to_string(static_cast<int>(kMaxWorldCoordinate)) +
+               " units";
     }
 
     void AddComponent(SceneObject& o, const json& c, const std::string& objectId, const std::string& where,
@@ -412,12 +476,15 @@ private:
             Fail(objectId, "template", "bad template name \"" + name + "\"");
         }
         const std::string path = TemplateDir() + "/" + name + ".json";
-        std::ifstream in(path);
-        if (!in) Fail(objectId, "template", "no template file " + path);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) Fail(objectId, "template", "no template file " + path);
+        std::string text, readError;
+        if (!ReadRegularFile(path, text, readError)) Fail(objectId, "template", readError);
         json j;
         try {
-            j = json::parse(in);
-        } catch (const json::parse_error& e) {
+            j = json::parse(text);
+        } catch (const json::exception& e) {
+            // Syntax errors, and numbers beyond a double's range (1e400).
             Fail(objectId, "template", path + ": " + e.what());
         }
         if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array() || j["objects"].empty()) {
@@ -582,7 +649,8 @@ std::unique_ptr<Scene> ReadSceneText(Engine& engine, const std::string& text, co
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers beyond a double's range (1e400).
         error = sourceName + ": syntax error: " + e.what();
         return nullptr;
     }
@@ -602,14 +670,9 @@ std::unique_ptr<Scene> ReadSceneText(Engine& engine, const std::string& text, co
 }
 
 std::unique_ptr<Scene> ReadSceneFile(Engine& engine, const std::string& path, int buildIndex, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open the scene file";
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ReadSceneText(engine, ss.str(), path, buildIndex, error);
+    std::string text;
+    if (!ReadRegularFile(path, text, error)) return nullptr;
+    return ReadSceneText(engine, text, path, buildIndex, error);
 }
 
 void UseSceneFiles(Engine& engine) { engine.SetSceneFileLoader(&ReadSceneFile); }

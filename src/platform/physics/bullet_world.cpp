@@ -7,6 +7,7 @@
 #include "platform/log.hpp"
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/physics/world_bounds.hpp"
 #include "platform/scene.hpp"
 
 namespace velmar {
@@ -61,6 +62,20 @@ float AxisOf(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 Vec3 UnitAxis(int i) { return i == 0 ? Vec3::Right() : (i == 2 ? Vec3::Forward() : Vec3::Up()); }
 
 std::string Describe(const Collider& c) { return "Collider on \"" + c.GetSceneObject().GetName() + "\""; }
+
+// The broadphase tree breaks on infinite or enormous bounds: such a collider is left out of the world, once
+// reported.
+bool InsideWorld(const Collider& c, const btCollisionShape& shape, const btTransform& xf) {
+    btVector3 mn, mx;
+    shape.getAabb(xf, mn, mx);
+    if (InsideWorldBounds(Vec3(mn.x(), mn.y(), mn.z())) && InsideWorldBounds(Vec3(mx.x(), mx.y(), mx.z())))
+        return true;
+    Log::ErrorOnce("world-bounds:" + std::to_string(c.GetCreationOrder()),
+                   Describe(c) + " reaches outside the world (every collider must lie within " +
+                       std::to_string(static_cast<int>(kMaxWorldCoordinate)) +
+                       " units of the origin); it is left out of the physics world");
+    return false;
+}
 
 }  // namespace
 
@@ -292,6 +307,7 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
     if (!e.btShape) return;
     e.mode = ModeFor(e);
     const btTransform xf(ToBt(e.shape.rotation), ToBt(e.shape.position));
+    if (!InsideWorld(*e.collider, *e.btShape, xf)) return;
     int flags = 0;
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (e.mode == BodyType::Static) {
@@ -435,6 +451,10 @@ void BulletPhysicsWorld::FlushDirty() {
         UpdateQueryShape(e);
         if (!e.btObject) continue;
         const btTransform xf(ToBt(e.shape.rotation), ToBt(e.shape.position));
+        if (!InsideWorld(*e.collider, *e.btShape, xf)) {
+            DestroyBulletObject(e);
+            continue;
+        }
         if (e.mode == BodyType::Static) {
             e.btObject->setWorldTransform(xf);
             btVector3 mn, mx;
