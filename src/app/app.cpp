@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -79,7 +80,7 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
         if (track->fixedStep != engine.GetClock().GetFixedStep()) {
             Log::Info("Using the track's fixed step " + std::to_string(track->fixedStep));
             if (!engine.GetClock().SetFixedStep(track->fixedStep)) {
-                Log::Error(options.inputTrack + ": fixed_step must be a positive number of seconds");
+                Log::Error(options.inputTrack + ": fixed_step is out of range");
                 return std::nullopt;
             }
         }
@@ -158,19 +159,22 @@ std::unique_ptr<Window> OpenWindow(Engine& engine, bool offscreen, int width, in
 
 uint64_t StepLimit(const AppOptions& options, const Engine& engine, const Run& run) {
     const double step = engine.GetClock().GetFixedStep();
-    if (options.steps > 0) return static_cast<uint64_t>(options.steps);
-    if (options.seconds > 0.0) return static_cast<uint64_t>(std::llround(options.seconds / step));
+    const int64_t most = kMaxRunSteps;
+    if (options.steps > 0) return static_cast<uint64_t>(std::min(options.steps, most));
+    if (options.seconds > 0.0) {
+        return static_cast<uint64_t>(std::clamp<double>(std::llround(options.seconds / step), 1.0, static_cast<double>(most)));
+    }
     // A replay without a limit runs to the end of its track.
-    if (run.scripted) return static_cast<uint64_t>(run.scripted->Track().EndStep() - 1);
+    if (run.scripted) return static_cast<uint64_t>(std::clamp<int64_t>(run.scripted->Track().EndStep() - 1, 0, most));
     return static_cast<uint64_t>(std::llround(60.0 / step));
 }
 
 // The whole run; every way out returns its exit code.
 int RunGame(const AppOptions& options) {
     Engine engine;
-    if (!engine.GetClock().SetFixedStep(options.fixedStep)) {
-        Log::Error("--fixed-step must be a positive number of seconds, got " +
-                   std::to_string(options.fixedStep));
+    if (!engine.GetClock().SetFixedStep(options.fixedStep) || !(options.virtualFrameRate >= kMinFrameRate) ||
+        !(options.virtualFrameRate <= kMaxFrameRate)) {
+        Log::Error("--fixed-step or --frame-rate is out of range");
         return 2;
     }
     engine.GetRandom().Seed(options.seed);

@@ -4,6 +4,13 @@
 
 namespace velmar {
 
+// The ranges the run-length flags accept: a bounded run always ends (at 1000 steps a second, the longest
+// is eleven days of play).
+inline constexpr int64_t kMaxRunSteps = 1'000'000'000;
+inline constexpr double kMaxRunSeconds = 1e6;
+inline constexpr double kMinFrameRate = 1.0;
+inline constexpr double kMaxFrameRate = 1000.0;
+
 struct AppOptions {
     int level = 0;  // 0: start at the menu
     std::string sceneFile;

@@ -5,7 +5,7 @@
 namespace velmar {
 
 bool Clock::SetFixedStep(double seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0.0) return false;
+    if (!(seconds >= kMinFixedStep && seconds <= kMaxFixedStep)) return false;
     m_FixedStep = seconds;
     return true;
 }

@@ -6,12 +6,16 @@
 namespace velmar {
 
 inline constexpr double kDefaultFixedStep = 0.02;
+// The step lengths a run accepts: from 1000 steps a second (at most 250 steps in one capped frame) to 10 (a
+// longer step tunnels through thin colliders, and a step near the frame cap would never fall due).
+inline constexpr double kMinFixedStep = 0.001;
+inline constexpr double kMaxFixedStep = 0.1;
 // A frame never adds more scaled time than this, so a slow frame cannot spiral into ever more steps.
 inline constexpr double kMaxFrameDelta = 0.25;
 
 class Clock {
 public:
-    // Returns false (and changes nothing) for a step that is not a positive finite number.
+    // Returns false (and changes nothing) for a step outside [kMinFixedStep, kMaxFixedStep] or not a number.
     bool SetFixedStep(double seconds);
     double GetFixedStep() const { return m_FixedStep; }
     float GetFixedStepF() const { return static_cast<float>(m_FixedStep); }

@@ -1,9 +1,9 @@
 #include "platform/run_report.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/file_io.hpp"
 #include "platform/log.hpp"
 
 namespace velmar {
@@ -38,13 +38,12 @@ bool WriteRunReport(const std::string& path, const RunReport& r) {
         std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(*r.hash));
         j["hash"] = buf;
     }
-    std::ofstream out(path);
-    if (!out) {
-        Log::Error("Cannot write the report file " + path);
+    std::string error;
+    if (!WriteFileReplacing(path, j.dump(1) + "\n", error)) {
+        Log::Error("Cannot write the report file " + error);
         return false;
     }
-    out << j.dump(1) << "\n";
-    return static_cast<bool>(out);
+    return true;
 }
 
 }  // namespace velmar

@@ -1,7 +1,10 @@
 #include "levelc/level_source.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -40,9 +43,47 @@ bool ToFloat(const std::string& s, float& out) {
 
 bool ToInt(const std::string& s, int& out) {
     char* end = nullptr;
+    errno = 0;
     const long v = std::strtol(s.c_str(), &end, 10);
+    if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
     out = static_cast<int>(v);
     return end && *end == '\0' && !s.empty();
+}
+
+// The byte offset of the first byte that does not belong to well-formed UTF-8, or npos. Names and titles end
+// up in the JSON scene, which holds only UTF-8.
+size_t FirstBadUtf8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n = 0;
+        unsigned min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            n = 1;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3;
+            min = 0x10000;
+        } else {
+            return i;
+        }
+        unsigned cp = c & (0x3Fu >> n);
+        for (size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size()) return i;
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) return i;
+            cp = (cp << 6) | (b & 0x3Fu);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+        i += n + 1;
+    }
+    return std::string::npos;
 }
 
 bool IsSolid(char c) { return c == '#'; }
@@ -77,6 +118,12 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (const size_t bad = FirstBadUtf8(line); bad != std::string::npos) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(line[bad]));
+            return fail("byte " + std::string(byte) + " at column " + std::to_string(bad + 1) +
+                        " is not UTF-8 text");
+        }
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos) continue;
         if (line[first] == '|') {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/file_io.hpp"
 #include "platform/log.hpp"
 
 namespace velmar {
@@ -289,6 +290,17 @@ bool BindingTable::ApplyText(std::string_view text, const std::string& fileName)
         // Drop the library's tag; keep its description of the fault.
         if (const size_t p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
         return report(Locator(text).LineAt(e.byte > 0 ? e.byte - 1 : 0), what);
+    } catch (const json::exception& e) {
+        // A number beyond a double's range (1e400); the library gives no position, the text does.
+        std::string what = e.what();
+        if (const size_t p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
+        const size_t quote = what.find('\'');
+        size_t at = 0;
+        if (quote != std::string::npos) {
+            const std::string number = what.substr(quote + 1, what.find('\'', quote + 1) - quote - 1);
+            at = number.empty() ? 0 : text.find(number);
+        }
+        return report(Locator(text).LineAt(at == std::string_view::npos ? 0 : at), what);
     }
     BindingTable changed = *this;
     if (std::optional<BadFile> bad = Parser(text).Parse(doc, changed)) return report(bad->line, bad->what);
@@ -299,12 +311,11 @@ bool BindingTable::ApplyText(std::string_view text, const std::string& fileName)
 bool BindingTable::ApplyFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error(file.string() + ": cannot be read; using the default bindings");
+    std::string text, error;
+    if (!ReadRegularFile(file, text, error)) {
+        Log::Error(error + "; using the default bindings");
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
     return ApplyText(text, file.string());
 }
 

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <set>
 
+#include "platform/clock.hpp"
+#include "platform/file_io.hpp"
 #include "platform/log.hpp"
 
 namespace velmar {
@@ -36,6 +38,12 @@ bool ParseNumber(std::string_view s, T& out) {
 }
 
 bool ValidName(std::string_view n) { return !n.empty() && n[0] != '+' && n[0] != '-' && n[0] != '#'; }
+
+std::string ShortNumber(double v) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, p);
+}
 
 void AppendFloat(std::string& out, float v) {
     char buf[32];
@@ -143,9 +151,10 @@ private:
                 return FailB(error, "seed must be one whole number from 0 to 18446744073709551615");
             }
         } else if (key == "fixed_step") {
-            if (t.size() != 2 || !ParseNumber(t[1], track.fixedStep) || !std::isfinite(track.fixedStep) ||
-                track.fixedStep <= 0.0) {
-                return FailB(error, "fixed_step must be one positive number of seconds");
+            if (t.size() != 2 || !ParseNumber(t[1], track.fixedStep) || !(track.fixedStep >= kMinFixedStep) ||
+                !(track.fixedStep <= kMaxFixedStep)) {
+                return FailB(error, "fixed_step must be one number of seconds from " + ShortNumber(kMinFixedStep) +
+                                        " to " + ShortNumber(kMaxFixedStep));
             }
         } else if (key == "axes") {
             return ParseNames(t, track.axisNames, error);
@@ -257,14 +266,12 @@ std::optional<InputTrack> ParseTrack(std::string_view text, const std::string& f
 }
 
 std::optional<InputTrack> ReadTrack(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const std::string message = file.string() + ": cannot be read";
+    std::string text, message;
+    if (!ReadRegularFile(file, text, message)) {
         Log::Error(message);
         if (error) *error = message;
         return std::nullopt;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
     return ParseTrack(text, file.string(), error);
 }
 
@@ -300,17 +307,9 @@ std::string FormatTrack(const InputTrack& track) {
 }
 
 bool WriteTrack(const InputTrack& track, const std::filesystem::path& file) {
-    const std::string text = FormatTrack(track);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = f && std::fflush(f) == 0 && fsync(fileno(f)) == 0 && ok;
-    if (f && std::fclose(f) != 0) ok = false;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        Log::Error("Cannot write the input track " + file.string());
+    std::string error;
+    if (!WriteFileReplacing(file, FormatTrack(track), error)) {
+        Log::Error("Cannot write the input track " + error);
         return false;
     }
     return true;

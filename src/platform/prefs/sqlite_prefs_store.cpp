@@ -24,19 +24,22 @@ std::string SqliteMessage(sqlite3* db, int rc) {
     return msg;
 }
 
-// Which failures say that the file itself cannot be used, as opposed to the moment or the machine.
-bool FileIsAtFault(int rc) {
+}  // namespace
+
+// Only a damaged or foreign file is at fault. Everything else (read-only, a full disk, I/O errors, locks, no
+// memory, no permission) is the moment or the machine: the file is kept for a later run.
+bool SqliteFileIsAtFault(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return false;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
             return true;
+        default:
+            return false;
     }
 }
+
+namespace {
 
 // Runs a statement that returns at most one text row and hands that row's first column back.
 int QueryText(sqlite3* db, const char* sql, std::string& out) {
@@ -89,17 +92,22 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, const std::string& what) -> std::unique_ptr<SqlitePrefsStore> {
-        failure = (existed && FileIsAtFault(code)) ? OpenFailure::FileUnusable : OpenFailure::Environment;
+        failure = (existed && SqliteFileIsAtFault(code)) ? OpenFailure::FileUnusable : OpenFailure::Environment;
         error = "Preferences file " + name + ": " + what + ": " + SqliteMessage(db, code);
         sqlite3_close_v2(db);
         return nullptr;
     };
-    if (rc != SQLITE_OK) return fail(rc, "cannot open");
+    if (rc != SQLITE_OK) {
+        // Something else in the file's place (a directory) is no progress of ours: it may be moved aside.
+        if (existed && !std::filesystem::is_regular_file(file, ec)) rc = SQLITE_NOTADB;
+        return fail(rc, "cannot open");
+    }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
 
+    // The full check: keys out of order in a B-tree pass the quick one, and writes would go on into the damage.
     std::string check;
-    rc = QueryText(db, "PRAGMA quick_check", check);
+    rc = QueryText(db, "PRAGMA integrity_check", check);
     if (rc != SQLITE_OK) return fail(rc, "cannot check");
     if (check != "ok") {
         failure = OpenFailure::FileUnusable;
@@ -125,6 +133,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         sqlite3_stmt* probe = nullptr;
         rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs LIMIT 0", -1, &probe, nullptr);
         sqlite3_finalize(probe);
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_ERROR) return fail(rc, "cannot read");
         if (rc != SQLITE_OK) {
             failure = OpenFailure::FileUnusable;
             error = "Preferences file " + name + " has an unexpected layout: " + SqliteMessage(db, rc);

@@ -13,6 +13,10 @@ struct sqlite3_stmt;
 
 namespace velmar {
 
+// Whether an SQLite result code says the file itself is damaged or foreign (and may be moved aside), rather
+// than that the moment or the machine failed (locks, read-only, a full disk, I/O errors).
+bool SqliteFileIsAtFault(int rc);
+
 class SqlitePrefsStore final : public PrefsStore {
 public:
     enum class OpenFailure {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "platform/file_io.hpp"
 #include "platform/log.hpp"
 
 namespace velmar {
@@ -70,8 +72,19 @@ bool Image::WritePng(const std::string& path) const {
         Log::Error("Cannot write PNG '" + path + "': the image is empty");
         return false;
     }
-    if (stbi_write_png(path.c_str(), m_Width, m_Height, 4, m_Pixels.data(), m_Width * 4) == 0) {
-        Log::Error("Cannot write PNG '" + path + "'");
+    // Encoded in memory, then written with every write checked: stb's own file writer ignores write errors and
+    // leaves an empty file on a full disk.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, m_Width, m_Height, 4, m_Pixels.data(), m_Width * 4) == 0) {
+        Log::Error("Cannot write PNG '" + path + "': the image cannot be encoded");
+        return false;
+    }
+    std::string error;
+    if (!WriteFileReplacing(path, png, error)) {
+        Log::Error("Cannot write PNG " + error);
         return false;
     }
     return true;

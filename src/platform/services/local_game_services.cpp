@@ -6,9 +6,13 @@
 #include <system_error>
 
 #include "platform/log.hpp"
+#include "platform/prefs/sqlite_prefs_store.hpp"
 
 namespace velmar {
 namespace {
+
+// As long as the progress store waits for another process's write.
+constexpr int kBoardsBusyWaitMs = 5000;
 
 const char* kSchema =
     "CREATE TABLE IF NOT EXISTS profile (id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL);"
@@ -41,6 +45,44 @@ private:
     sqlite3_stmt* m_Stmt = nullptr;
 };
 
+// Opens and checks the boards file. A failure the file is to blame for sets `damaged`; any other (a lock held
+// past the wait, read-only, a full disk) leaves the file as it is.
+bool OpenBoards(const std::string& target, sqlite3*& db, bool& damaged, std::string& why) {
+    damaged = false;
+    auto failed = [&](int rc) {
+        why = sqlite3_errstr(rc);
+        if (db && why != sqlite3_errmsg(db)) why += std::string(": ") + sqlite3_errmsg(db);
+        damaged = SqliteFileIsAtFault(rc);
+        return false;
+    };
+    int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_extended_result_codes(db, 1);
+    // Another game on the same data directory may be writing: wait for it, as the progress store does.
+    sqlite3_busy_timeout(db, kBoardsBusyWaitMs);
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    rc = sqlite3_step(check);
+    std::string result;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return failed(rc);
+    if (result != "ok") {
+        why = "integrity check: " + result;
+        damaged = true;
+        return false;
+    }
+    for (const char* sql : {"PRAGMA journal_mode=WAL;", kSchema}) {
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+    }
+    return true;
+}
+
 }  // namespace
 
 LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, GameServicesCatalogue catalogue,
@@ -53,11 +95,26 @@ LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, GameS
         m_File = dataDir / kFileName;
         target = m_File.string();
     }
-    if (sqlite3_open_v2(target.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK ||
-        !Exec("PRAGMA journal_mode=WAL;") || !Exec(kSchema)) {
-        Log::Error("Leaderboards: cannot use " + target + " (" + (m_Db ? sqlite3_errmsg(m_Db) : "no memory") +
-                   "); scores are kept in memory for this run");
+    bool damaged = false;
+    std::string why;
+    bool opened = OpenBoards(target, m_Db, damaged, why);
+    if (!opened && damaged) {
+        // As with the progress file: a damaged file is moved aside and the boards start again, so later
+        // scores are saved.
+        sqlite3_close_v2(m_Db);
+        m_Db = nullptr;
+        std::string moveError;
+        const std::filesystem::path moved = SqlitePrefsStore::MoveAside(m_File, moveError);
+        if (moved.empty()) {
+            why += "; " + moveError;
+        } else {
+            Log::Error("Leaderboards: " + target + " is damaged (" + why + "); moved it to " + moved.string() +
+                       " and started with empty boards");
+            opened = OpenBoards(target, m_Db, damaged, why);
+        }
+    }
+    if (!opened) {
+        Log::Error("Leaderboards: cannot use " + target + " (" + why + "); scores are kept in memory for this run");
         sqlite3_close_v2(m_Db);
         m_Db = nullptr;
         sqlite3_open_v2(":memory:", &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -109,7 +109,12 @@ TEST(InputTrack, BadFilesNameTheFileAndLine) {
         {"unknown header", "velmar-track 1\nspeed 3\n", "t.track:2: unknown header line \"speed\""},
         {"bad seed", "velmar-track 1\nseed -4\n", "t.track:2: seed must be one whole number"},
         {"bad step length", "velmar-track 1\nfixed_step 0\n",
-         "t.track:2: fixed_step must be one positive number"},
+         "t.track:2: fixed_step must be one number of seconds from 0.001 to 0.1"},
+        // No step would ever fall due: a replay that never ends.
+        {"endless step length", "velmar-track 1\nfixed_step 1e300\n",
+         "t.track:2: fixed_step must be one number of seconds from 0.001 to 0.1"},
+        {"step length too short", "velmar-track 1\nfixed_step 1e-9\n",
+         "t.track:2: fixed_step must be one number of seconds from 0.001 to 0.1"},
         {"name twice", "velmar-track 1\naxes H H\n", "t.track:2: \"H\" listed twice"},
         {"too few values", header + "1 5 0\n",
          "t.track:7: a step line needs start_step, count and 2 axis values"},
