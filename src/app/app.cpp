@@ -246,12 +246,10 @@ int RunGame(const AppOptions& options) {
             if (limited && engine.GetClock().GetStepCount() >= stepLimit) break;
         }
     }
-    if (window && !options.screenshot.empty() && !window->GetRenderer().Screenshot(options.screenshot)) {
-        Log::Error("Cannot write the screenshot " + options.screenshot);
-        return 1;
-    }
-    engine.SendApplicationQuit();
     int rc = 0;
+    // The renderer reports why; the record and the report are still written.
+    if (window && !options.screenshot.empty() && !window->GetRenderer().Screenshot(options.screenshot)) rc = 1;
+    engine.SendApplicationQuit();
     if (run->recording && !run->recording->Save(options.recordTrack)) rc = 1;
     if (!options.reportFile.empty() && !WriteRunReport(options.reportFile, CollectRunReport(engine))) rc = 1;
     return rc;

@@ -78,10 +78,12 @@ TEST(SceneLoaderTips, TransitionStoresTheTipTheNextSceneShows) {
     EXPECT_EQ(loader.GetShownTip(), loader.Tips[static_cast<size_t>(index)]);
     EXPECT_TRUE(loader.TipsImages[static_cast<size_t>(index)]->IsActiveSelf());
     EXPECT_TRUE(w.Object("Cover").IsActiveSelf());
+    // The loader dies with its scene: keep what is compared after the load.
+    const bool hadTips = !loader.Tips.empty();
     w.Seconds(2.1);
     ASSERT_EQ(w.ActiveScene().GetName(), "results");
     SceneLoader& next = w.On<SceneLoader>("TransitionScreen");
-    EXPECT_EQ(next.GetShownTip(), loader.Tips.empty() ? "" : w.prefs->GetString("tip"));
+    EXPECT_EQ(next.GetShownTip(), hadTips ? w.prefs->GetString("tip") : "");
     EXPECT_EQ(next.GetShownTipIndex(), index);
 }
 

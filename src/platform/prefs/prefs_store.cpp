@@ -3,8 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 #include "platform/log.hpp"
 #include "platform/prefs/memory_prefs_store.hpp"
@@ -22,6 +24,19 @@ std::filesystem::path HomeDirectory() {
 std::unique_ptr<PrefsStore> InMemoryFallback(const std::string& why) {
     Log::Error(why + "; progress will not be saved in this run");
     return std::make_unique<MemoryPrefsStore>();
+}
+
+// SQLite's busy wait does not cover every lock at open (two games starting at once both switch the new file
+// to its write-ahead log): such an open is tried again for as long as a write is waited for.
+std::unique_ptr<SqlitePrefsStore> OpenWaiting(const std::filesystem::path& file, SqlitePrefsStore::OpenFailure& failure,
+                                              std::string& error) {
+    const auto deadline = std::chrono::steady_clock::now() + kPrefsBusyWait;
+    while (true) {
+        auto store = SqlitePrefsStore::Open(file, failure, error);
+        if (store || failure != SqlitePrefsStore::OpenFailure::Busy || std::chrono::steady_clock::now() > deadline)
+            return store;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace
@@ -48,7 +63,7 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir)
     const std::filesystem::path file = dataDir / kPrefsFileName;
     SqlitePrefsStore::OpenFailure failure;
     std::string error;
-    if (auto store = SqlitePrefsStore::Open(file, failure, error)) return store;
+    if (auto store = OpenWaiting(file, failure, error)) return store;
     if (failure != SqlitePrefsStore::OpenFailure::FileUnusable) return InMemoryFallback(error);
 
     std::string moveError;
@@ -56,7 +71,7 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir)
     if (moved.empty()) return InMemoryFallback(error + "; " + moveError);
     Log::Error(error + "; moved it to " + moved.string() + " and started with empty preferences");
 
-    if (auto store = SqlitePrefsStore::Open(file, failure, error)) return store;
+    if (auto store = OpenWaiting(file, failure, error)) return store;
     return InMemoryFallback(error);
 }
 

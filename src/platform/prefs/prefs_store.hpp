@@ -5,6 +5,7 @@
 // does not hold gives that type's absent default (0, 0.0, ""), as reading an absent key does. HasKey is true
 // whatever the type. Every write is durable when it returns (a crash or kill afterwards keeps it); a write
 // that could not be stored logs one error naming the file and key, and returns false.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,5 +46,7 @@ std::filesystem::path UserDataDirectory(
 std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir);
 
 inline constexpr const char* kPrefsFileName = "prefs.db";
+// How long a store waits for another process (a second game on the same data directory) to finish a write.
+inline constexpr std::chrono::milliseconds kPrefsBusyWait{5000};
 
 }  // namespace velmar

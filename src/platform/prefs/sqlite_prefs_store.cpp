@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
 
 namespace velmar {
 namespace {
@@ -92,7 +93,10 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, const std::string& what) -> std::unique_ptr<SqlitePrefsStore> {
-        failure = (existed && SqliteFileIsAtFault(code)) ? OpenFailure::FileUnusable : OpenFailure::Environment;
+        const int primary = code & 0xff;
+        failure = (existed && SqliteFileIsAtFault(code)) ? OpenFailure::FileUnusable
+                  : (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? OpenFailure::Busy
+                                                                        : OpenFailure::Environment;
         error = "Preferences file " + name + ": " + what + ": " + SqliteMessage(db, code);
         sqlite3_close_v2(db);
         return nullptr;
@@ -103,7 +107,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         return fail(rc, "cannot open");
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, static_cast<int>(kPrefsBusyWait.count()));
 
     // The full check: keys out of order in a B-tree pass the quick one, and writes would go on into the damage.
     std::string check;

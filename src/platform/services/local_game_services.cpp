@@ -2,17 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 #include "platform/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
 #include "platform/prefs/sqlite_prefs_store.hpp"
 
 namespace velmar {
 namespace {
 
-// As long as the progress store waits for another process's write.
-constexpr int kBoardsBusyWaitMs = 5000;
 
 const char* kSchema =
     "CREATE TABLE IF NOT EXISTS profile (id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL);"
@@ -47,19 +48,21 @@ private:
 
 // Opens and checks the boards file. A failure the file is to blame for sets `damaged`; any other (a lock held
 // past the wait, read-only, a full disk) leaves the file as it is.
-bool OpenBoards(const std::string& target, sqlite3*& db, bool& damaged, std::string& why) {
+bool OpenBoardsOnce(const std::string& target, sqlite3*& db, bool& damaged, bool& busy, std::string& why) {
     damaged = false;
+    busy = false;
     auto failed = [&](int rc) {
         why = sqlite3_errstr(rc);
         if (db && why != sqlite3_errmsg(db)) why += std::string(": ") + sqlite3_errmsg(db);
         damaged = SqliteFileIsAtFault(rc);
+        busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
         return false;
     };
     int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
     sqlite3_extended_result_codes(db, 1);
     // Another game on the same data directory may be writing: wait for it, as the progress store does.
-    sqlite3_busy_timeout(db, kBoardsBusyWaitMs);
+    sqlite3_busy_timeout(db, static_cast<int>(kPrefsBusyWait.count()));
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
@@ -81,6 +84,20 @@ bool OpenBoards(const std::string& target, sqlite3*& db, bool& damaged, std::str
         if (rc != SQLITE_OK) return failed(rc);
     }
     return true;
+}
+
+// SQLite's busy wait does not cover every lock at open (two games starting at once both switch a new file to
+// its write-ahead log): such an open is tried again for as long as a write is waited for.
+bool OpenBoards(const std::string& target, sqlite3*& db, bool& damaged, std::string& why) {
+    const auto deadline = std::chrono::steady_clock::now() + kPrefsBusyWait;
+    while (true) {
+        bool busy = false;
+        if (OpenBoardsOnce(target, db, damaged, busy, why)) return true;
+        if (!busy || std::chrono::steady_clock::now() > deadline) return false;
+        sqlite3_close_v2(db);
+        db = nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace

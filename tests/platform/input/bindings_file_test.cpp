@@ -1,6 +1,7 @@
 // The user's bindings file: what it lists replaces those names' bindings; a bad file is reported with its
 // line and changes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -74,6 +75,11 @@ TEST(BindingsFile, ABadFileIsReportedWithItsLineAndIgnored) {
         {"not an object", "[1, 2]", "bindings.json:1: the file must hold one object"},
         {"wrong value type", "{\"buttons\": {\"Jump\": {\"keys\": \"Space\"}}}",
          "bindings.json:1: keys of \"Jump\" must be a list"},
+        // Past a double's range: the JSON library throws a range error, not a syntax error.
+        {"number beyond a double", "{\"x\": 1e400}", "bindings.json:1: number overflow"},
+        {"number beyond a double, deeper",
+         "{\"axes\": {\"Horizontal\": {\"controller_axes\": [\n{\"axis\": \"LeftX\",\n \"dead_zone\": 1e400}]}}}",
+         "bindings.json:3: number overflow"},
     };
     for (const Case& c : cases) {
         BindingTable table = BindingTable::Defaults();
@@ -85,6 +91,24 @@ TEST(BindingsFile, ABadFileIsReportedWithItsLineAndIgnored) {
         EXPECT_NE(line.find("; using the default bindings"), std::string::npos) << line;
         EXPECT_EQ(table.buttons["Jump"].keys, (std::vector<std::string>{"Space", "Z"})) << c.name;
         EXPECT_EQ(table.axes["Horizontal"].keys.size(), 2u) << c.name;
+    }
+}
+
+TEST(BindingsFile, SomethingThatIsNoFileIsReportedAndIgnored) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "velmar_bindings_dir";
+    std::filesystem::create_directories(dir / "bindings.json");
+    const std::filesystem::path fifo = dir / "fifo.json";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A directory made the stream throw; a FIFO blocked the start-up forever.
+    for (const std::filesystem::path& path : {dir / "bindings.json", fifo}) {
+        BindingTable table = BindingTable::Defaults();
+        Log::Clear();
+        EXPECT_FALSE(table.ApplyFile(path)) << path;
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_EQ(Log::Lines()[0].text.rfind(path.string() + ": is ", 0), 0u) << Log::Lines()[0].text;
+        EXPECT_NE(Log::Lines()[0].text.find("; using the default bindings"), std::string::npos);
+        EXPECT_EQ(table.buttons["Jump"].keys, (std::vector<std::string>{"Space", "Z"}));
     }
 }
 

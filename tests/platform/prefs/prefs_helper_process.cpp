@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/prefs/prefs_test_support.hpp"
+#include "platform/prefs/sqlite_prefs_store.hpp"
+#include "platform/services/local_game_services.hpp"
+#include "services/game_services.hpp"
+#include "services/gpgs_ids.hpp"
 
 extern char** environ;
 
@@ -68,6 +73,24 @@ void WriteLine(const std::string& line) {
     }
 }
 
+// One of several games started at once on one data directory: both stores must be the files, and every
+// write must land. Exit 0, or 6 (a store fell back to memory) or 7 (a write failed).
+[[noreturn]] void OpenBoth(std::unique_ptr<PrefsStore> prefs, const std::filesystem::path& dir, const std::string& id) {
+    if (!dynamic_cast<SqlitePrefsStore*>(prefs.get())) std::_Exit(6);
+    Engine engine;
+    LocalGameServices boards(dir, MakeGameServicesCatalogue(), LocalGameServicesSettings{"player" + id});
+    boards.Authenticate(nullptr);
+    boards.OnFrameBegin(engine);
+    bool stored = false;
+    for (int i = 0; i < 20; ++i) {
+        if (!prefs->SetInt("game" + id + "_" + std::to_string(i), i)) std::_Exit(7);
+        boards.ReportScore(40000 + i, GPGSIds::leaderboard_level[0], [&](bool ok) { stored = ok; });
+        boards.OnFrameBegin(engine);
+        if (!stored) std::_Exit(7);
+    }
+    std::_Exit(Log::Count("memory") == 0 ? 0 : 6);
+}
+
 bool RunHelperIfAsked() {
     const char* mode = std::getenv("VELMAR_PREFS_HELPER");
     const char* dir = std::getenv("VELMAR_PREFS_HELPER_DIR");
@@ -75,6 +98,7 @@ bool RunHelperIfAsked() {
     Log::SetEchoToStderr(true);
     std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(dir);
     const std::string m = mode;
+    if (m.rfind("open-both:", 0) == 0) OpenBoth(std::move(prefs), dir, m.substr(std::strlen("open-both:")));
     if (m == "write-set") WriteSet(*prefs);
     if (m == "dump") Dump(*prefs);
     if (m.rfind("write-stream:", 0) == 0) WriteStream(*prefs, m.substr(std::strlen("write-stream:")));
