@@ -248,7 +248,9 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (parent == m_Parent) return;
-    for (const SceneObject* p = parent; p; p = p->m_Parent) {
+    // Only an object with children can be above its new parent; skipping the walk otherwise keeps a long
+    // parent chain built in order linear.
+    for (const SceneObject* p = m_Children.empty() && parent != this ? nullptr : parent; p; p = p->m_Parent) {
         if (p == this) {
             Log::Error("Cannot parent \"" + m_Name + "\" under its own child \"" + parent->m_Name + "\"");
             return;

@@ -338,7 +338,9 @@ private:
                 const std::string pid = e["parent"].get<std::string>();
                 parent = FindObject(pid);
                 if (!parent) Fail(m.id, "parent", "no object has the id \"" + pid + "\"");
-                for (SceneObject* p = parent; p; p = p->GetParent()) {
+                // Only an object that already has children can be above its parent (as in SetParent).
+                const bool mayBeAbove = parent == m.object || !m.object->GetChildren().empty();
+                for (SceneObject* p = mayBeAbove ? parent : nullptr; p; p = p->GetParent()) {
                     if (p == m.object) Fail(m.id, "parent", "\"" + pid + "\" is inside this object (a cycle)");
                 }
             }

@@ -51,6 +51,8 @@ TEST(SceneFileBadInput, IsRefusedWithAMessageNamingTheField) {
         {"integer as a huge float", OneObject(gauge + R"("m_Count": 1e300}])"), "field \"Gauge.m_Count\": expected an integer"},
         {"layer that wraps to 1", OneObject(R"("layer": 4294967297)"), "field \"layer\": layer 4294967297 is outside 0..31"},
         {"shape that wraps to a box", OneObject(R"("colliders": [{"shape": 4294967296}])"), "field \"Collider.shape\": value 4294967296 is out of range"},
+        {"parent of itself", OneObject(R"("parent": "o")"), "field \"parent\": \"o\" is inside this object (a cycle)"},
+        {"parents of each other", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "is inside this object (a cycle)"},
         {"deep nesting quoted", OneObject(gauge + R"("m_Level": )" + Nested(100000) + "}]"), "field \"Gauge.m_Level\": expected a number, got [[[["},
     };
     // clang-format on
