@@ -126,6 +126,9 @@ private:
     DeviceEventSink* m_Debug;
 };
 
+// How long a replay that ends at the finish runs on for the transition to the results scene.
+constexpr double kResultsWaitSeconds = 10.0;
+
 // Frames drawn after a headless run ends, before its --screenshot, so a scene that just loaded has appeared.
 constexpr int kScreenshotSettleFrames = 45;
 
@@ -191,6 +194,11 @@ int RunGame(const AppOptions& options) {
     } else if (options.level > 0) {
         // As the level selection starts it, so that the finish and the results credit this level.
         if (PrefsStore* prefs = FindPrefs(engine)) prefs->SetInt(prefkey::kLevelAt, options.level + 1);
+        // And signed in to the game services as the menu does, so the results put the time on the board.
+        if (GameServicesClient* client = engine.GetService<GameServicesClient>()) {
+            client->Activate();
+            client->Authenticate(nullptr);
+        }
         loaded = engine.LoadScene(options.level + 1);
     } else {
         loaded = engine.LoadScene(0);
@@ -214,12 +222,20 @@ int RunGame(const AppOptions& options) {
     if (options.headless) {
         // Headless runs use a virtual clock: the same steps and frames on every machine.
         const double frameDelta = 1.0 / options.virtualFrameRate;
-        const uint64_t stepLimit = StepLimit(options, engine, *run);
+        uint64_t stepLimit = StepLimit(options, engine, *run);
+        // A replay that reaches the finish as its track ends runs on (no input) until the results are stored.
+        const bool explicitLimit = options.steps > 0 || options.seconds > 0.0;
+        const uint64_t finishLimit =
+            stepLimit + static_cast<uint64_t>(std::llround(kResultsWaitSeconds / engine.GetClock().GetFixedStep()));
         // A paused game (the continue panel) runs no steps: the virtual clock still ends the run, 30 s of
         // real time after the steps would have.
         const uint64_t frameLimit = static_cast<uint64_t>(std::llround(
-            (static_cast<double>(stepLimit) * engine.GetClock().GetFixedStep() + 30.0) / frameDelta));
-        for (uint64_t frame = 0; engine.GetClock().GetStepCount() < stepLimit && frame < frameLimit; ++frame) {
+            (static_cast<double>(explicitLimit ? stepLimit : finishLimit) * engine.GetClock().GetFixedStep() + 30.0) / frameDelta));
+        for (uint64_t frame = 0; frame < frameLimit; ++frame) {
+            if (engine.GetClock().GetStepCount() >= stepLimit) {
+                if (explicitLimit || !reporter || !reporter->IsFinishing() || stepLimit >= finishLimit) break;
+                stepLimit = finishLimit;
+            }
             engine.RunFrame(frameDelta, stepLimit);
             if (reporter && reporter->RunIsOver()) break;
         }

@@ -29,14 +29,19 @@ void FlowRunReporter::Observe(Engine& engine) {
 void FlowRunReporter::OnNotify(Engine& engine) {
     m_Hero.OnNotify(engine);
     Observe(engine);
+    // The results scene's first-step hooks ran at the start of this step.
+    if (m_AtResults) m_ResultsStored = true;
 }
 
-void FlowRunReporter::OnFrameEnd(Engine& engine) { Observe(engine); }
+void FlowRunReporter::OnFrameEnd(Engine& engine) {
+    Observe(engine);
+    if (m_ResultsStored) m_Over = true;
+}
 
 void FlowRunReporter::OnSceneLoaded(Engine& engine, Scene& scene) {
     m_Hero.OnSceneLoaded(engine, scene);
     m_Dead = false;
-    if (m_Finished && scene.GetBuildIndex() == kResultsScene) m_Over = true;
+    m_AtResults = m_Finished && scene.GetBuildIndex() == kResultsScene;
 }
 
 void FlowRunReporter::Fill(RunReport& report) const {

@@ -11,6 +11,7 @@ class FlowRunReporter : public RunReporter {
 public:
     void Fill(RunReport& report) const override;
     bool RunIsOver() const override { return m_Over; }
+    bool IsFinishing() const override { return m_Finished && !m_Over; }
     void OnNotify(Engine& engine) override;
     void OnFrameEnd(Engine& engine) override;
     void OnSceneLoaded(Engine& engine, Scene& scene) override;
@@ -27,6 +28,8 @@ private:
     bool m_Dead = false;
     int m_Deaths = 0;
     bool m_Finished = false;
+    bool m_AtResults = false;
+    bool m_ResultsStored = false;
     bool m_Over = false;
     float m_LevelTime = 0.0f;
     bool m_HasLevelTime = false;

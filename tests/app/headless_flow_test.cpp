@@ -6,6 +6,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <filesystem>
+
+#include "platform/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/services/local_game_services.hpp"
+#include "services/game_services.hpp"
+#include "services/gpgs_ids.hpp"
 
 namespace velmar {
 namespace {
@@ -46,6 +53,32 @@ TEST(HeadlessFlow, RunningIntoTheNeedleDiesAndThePausedRunStillEnds) {
     EXPECT_EQ(r["deaths"], 1);
     // Paused under the continue panel: no steps after the death pause.
     EXPECT_LT(r["steps"].get<int>(), 300);
+}
+
+// A headless finish stores what the windowed one stores: the results scene has rated the run (best time,
+// stars) and put the time on the level's board before the run ends, even where the track ends at the finish.
+TEST(HeadlessFlow, AFinishedLevelStoresItsResultsBeforeTheRunEnds) {
+    const std::string dir = ::testing::TempDir() + "velmar_headless_results";
+    std::filesystem::remove_all(dir);
+    const std::string report = dir + "/run.json";
+    std::filesystem::create_directories(dir);
+    const std::string cmd = kApp + " --headless --level 1 --input " + kContent + "/tracks/level01.track --data-dir " +
+                            dir + "/data --report " + report + " > " + report + ".log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(report);
+    ASSERT_TRUE(in);
+    const nlohmann::json r = nlohmann::json::parse(in);
+    EXPECT_EQ(r["scene"]["name"], "results");
+    EXPECT_EQ(r["finished"], true);
+
+    Log::SetEchoToStderr(false);
+    std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(dir + "/data");
+    EXPECT_NEAR(prefs->GetFloat("Leveltime1"), r["level_time"].get<double>(), 1e-4);
+    EXPECT_EQ(prefs->GetInt("levelstars1"), 3);
+    LocalGameServices boards(dir + "/data", MakeGameServicesCatalogue());
+    const std::vector<LeaderboardRow> rows = boards.GetLeaderboard(GPGSIds::leaderboard_level[0], 5);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, ScoreMilliseconds(prefs->GetFloat("Leveltime1")).value_or(-1));
 }
 
 }  // namespace
