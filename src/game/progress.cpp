@@ -134,6 +134,8 @@ RunOutcome RecordRun(PrefsStore& prefs, int level, float time, const LevelRecord
     RunOutcome out;
     out.level = level;
     out.currentStars = currentStars;
+    // The best time, the stars and the total are found all old or all new, whatever stops the game.
+    PrefsBatch batch(prefs);
 
     // An absent (or unusable) best time is replaced by any real run, however slow.
     const std::optional<float> best = ReadBestTime(prefs, level);

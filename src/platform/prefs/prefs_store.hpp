@@ -33,6 +33,27 @@ public:
     virtual bool SetString(std::string_view key, std::string_view value) = 0;
     virtual bool DeleteKey(std::string_view key) = 0;
     virtual bool DeleteAll() = 0;
+
+    // Writes between these two calls are stored together or not at all (a crash in between keeps every old
+    // value), and are durable when EndBatch returns. Use PrefsBatch. A store without transactions does nothing.
+    virtual bool BeginBatch() { return true; }
+    virtual bool EndBatch() { return true; }
+};
+
+// Groups the writes of its scope into one batch, so that what belongs together (a best time, its stars and
+// the star total) is never found half written.
+class PrefsBatch {
+public:
+    explicit PrefsBatch(PrefsStore& store) : m_Store(store), m_Open(store.BeginBatch()) {}
+    ~PrefsBatch() {
+        if (m_Open) m_Store.EndBatch();
+    }
+    PrefsBatch(const PrefsBatch&) = delete;
+    PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+private:
+    PrefsStore& m_Store;
+    bool m_Open;
 };
 
 // Where prefs and boards live: `overrideDir` when given (--data-dir), else $XDG_DATA_HOME/velmar (when set

@@ -297,6 +297,24 @@ bool SqlitePrefsStore::DeleteKey(std::string_view key) {
 
 bool SqlitePrefsStore::DeleteAll() { return RunWrite(m_DeleteAll, "*", "delete"); }
 
+bool SqlitePrefsStore::BeginBatch() {
+    // IMMEDIATE takes the write lock now (waiting for another process's write), so no write inside can fail
+    // on a lock that a plain BEGIN would only ask for later.
+    const int rc = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    Log::Error("Preferences file " + m_File.string() + ": cannot start a batch of writes: " + SqliteMessage(m_Db, rc) +
+               "; its writes are stored one by one");
+    return false;
+}
+
+bool SqlitePrefsStore::EndBatch() {
+    const int rc = sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    Log::Error("Preferences file " + m_File.string() + ": cannot store a batch of writes: " + SqliteMessage(m_Db, rc));
+    sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 std::filesystem::path SqlitePrefsStore::MoveAside(const std::filesystem::path& file, std::string& error) {
     namespace fs = std::filesystem;
     const std::string base = file.string() + ".corrupt-" + UtcStamp();

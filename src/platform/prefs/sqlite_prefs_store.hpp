@@ -46,6 +46,8 @@ public:
     bool SetString(std::string_view key, std::string_view value) override;
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
+    bool BeginBatch() override;
+    bool EndBatch() override;
 
     // Renames `file` and its -wal/-shm companions to `<file>.corrupt-YYYYMMDD-HHMMSS[-N]`; returns the new
     // path of the main file, or empty with `error` set.
