@@ -41,8 +41,13 @@ void EndRepeats(LogState& s) {
     s.repeats = 0;
 }
 
+// The capture is for tests and tools reading a run's lines; a game running for hours logs on every scene
+// load, so the oldest half is dropped once it holds this many.
+constexpr size_t kMaxCapturedLines = 20000;
+
 void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
+    if (s.lines.size() >= kMaxCapturedLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCapturedLines / 2);
     s.lines.push_back({level, std::string(text)});
     if (!s.echo || level < s.echoLevel) return;
     if (s.haveLast && s.last.level == level && s.last.text == text) {
