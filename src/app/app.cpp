@@ -15,6 +15,7 @@
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_service.hpp"
 #include "platform/engine.hpp"
+#include "platform/file_io.hpp"
 #include "platform/input/bindings.hpp"
 #include "platform/input/device_input.hpp"
 #include "platform/input/input_service.hpp"
@@ -105,7 +106,8 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
     // Debug overlays draw with Dear ImGui in a window; headless the same drawers run without it.
     UseDebugGui(engine, /*useImGui=*/!options.headless);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    engine.AddService<RunReporter>(std::make_unique<FlowRunReporter>());
+    auto& reporter = engine.AddService<RunReporter>(std::make_unique<FlowRunReporter>());
+    if (!options.hashTraceFile.empty()) static_cast<FlowRunReporter&>(reporter).GetHeroReporter().KeepTrace(true);
     return run;
 }
 
@@ -268,6 +270,14 @@ int RunGame(const AppOptions& options) {
     engine.SendApplicationQuit();
     if (run->recording && !run->recording->Save(options.recordTrack)) rc = 1;
     if (!options.reportFile.empty() && !WriteRunReport(options.reportFile, CollectRunReport(engine))) rc = 1;
+    if (!options.hashTraceFile.empty()) {
+        const auto* flow = dynamic_cast<const FlowRunReporter*>(engine.GetService<RunReporter>());
+        std::string error;
+        if (flow && !WriteFileReplacing(options.hashTraceFile, flow->GetHeroReporter().GetTrace(), error)) {
+            Log::Error("Cannot write the hash trace " + error);
+            rc = 1;
+        }
+    }
     return rc;
 }
 

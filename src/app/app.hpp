@@ -24,6 +24,7 @@ struct AppOptions {
     std::string dataDir;
     double fixedStep = 0.02;
     std::string reportFile;
+    std::string hashTraceFile;
     double virtualFrameRate = 60.0;
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
     cli.add_option("--fixed-step", options.fixedStep, "fixed step length in seconds (default 0.02)")
         ->check(Between(velmar::kMinFixedStep, velmar::kMaxFixedStep, "--fixed-step"));
     cli.add_option("--report", options.reportFile, "write a JSON summary of the run")->check(kWritableFile);
+    cli.add_option("--hash-trace", options.hashTraceFile,
+                   "write the hero's state and the state hash after every step (to compare builds)")
+        ->check(kWritableFile);
     cli.add_option("--frame-rate", options.virtualFrameRate, "virtual frame rate of headless runs (default 60)")
         ->check(Between(velmar::kMinFrameRate, velmar::kMaxFrameRate, "--frame-rate"));
     cli.add_option("--log-level", options.logLevel,

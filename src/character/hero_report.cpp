@@ -1,5 +1,8 @@
 #include "character/hero_report.hpp"
 
+#include <charconv>
+#include <cstdio>
+
 #include <cstring>
 
 #include "character/character_controller_base.hpp"
@@ -68,8 +71,23 @@ void HeroRunReporter::OnNotify(Engine& engine) {
     if (!hero) return;
     const ControlledCollider* collider = hero->GetCollider();
     const Vec2 velocity = collider ? collider->m_Velocity : Vec2::Zero();
-    m_Hash = HashStep(m_Hash, hero->GetSceneObject().GetPosition(), velocity, hero->GetRunningModuleName());
+    const Vec3 position = hero->GetSceneObject().GetPosition();
+    m_Hash = HashStep(m_Hash, position, velocity, hero->GetRunningModuleName());
     ++m_HashedSteps;
+    if (m_KeepTrace) {
+        char line[256];
+        char* p = line + std::snprintf(line, 64, "%llu %016llx",
+                                       static_cast<unsigned long long>(engine.GetClock().GetStepCount()),
+                                       static_cast<unsigned long long>(m_Hash));
+        for (float v : {position.x, position.y, position.z, velocity.x, velocity.y}) {
+            *p++ = ' ';
+            p = std::to_chars(p, line + sizeof line - 1, v).ptr;
+        }
+        m_Trace.append(line, p);
+        m_Trace += ' ';
+        m_Trace += hero->GetRunningModuleName();
+        m_Trace += '\n';
+    }
 }
 
 void HeroRunReporter::Fill(RunReport& report) const {

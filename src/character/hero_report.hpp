@@ -3,6 +3,7 @@
 // module at the end of the run, and a 64-bit hash folded over every fixed step of the hero's position,
 // velocity and running module (in that order), so two runs can be compared bit for bit.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/handle.hpp"
@@ -30,6 +31,11 @@ public:
     uint64_t GetHashedSteps() const { return m_HashedSteps; }
     uint64_t GetHash() const { return m_Hash; }
 
+    // Keeps one line per hashed step ("STEP HASH X Y Z VX VY MODULE", floats exact), so that two runs that
+    // end on different hashes can be compared for the first step where they part.
+    void KeepTrace(bool keep) { m_KeepTrace = keep; }
+    const std::string& GetTrace() const { return m_Trace; }
+
 private:
     // The character tagged "Player", else the first character controller of the scene.
     static CharacterControllerBase* FindHeroIn(const Scene& scene);
@@ -39,6 +45,8 @@ private:
     Engine* m_Engine = nullptr;
     uint64_t m_Hash = kStateHashSeed;
     uint64_t m_HashedSteps = 0;
+    bool m_KeepTrace = false;
+    std::string m_Trace;
 };
 
 }  // namespace velmar

@@ -20,6 +20,7 @@ public:
     bool IsDead() const { return m_Dead; }
     bool HasFinished() const { return m_Finished; }
     const HeroRunReporter& GetHeroReporter() const { return m_Hero; }
+    HeroRunReporter& GetHeroReporter() { return m_Hero; }
 
 private:
     void Observe(Engine& engine);

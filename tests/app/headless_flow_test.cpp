@@ -81,5 +81,32 @@ TEST(HeadlessFlow, AFinishedLevelStoresItsResultsBeforeTheRunEnds) {
     EXPECT_EQ(rows[0].score, ScoreMilliseconds(prefs->GetFloat("Leveltime1")).value_or(-1));
 }
 
+// --hash-trace: one line per hashed step, ending on the report's hash, so two builds' runs can be compared
+// for the first step where they part (scripts/determinism).
+TEST(HeadlessFlow, TheHashTraceHasAStepPerLineAndEndsOnTheReportedHash) {
+    const std::string dir = ::testing::TempDir() + "velmar_hash_trace";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string cmd = kApp + " --headless --scene " + kContent + "/scenes/course_walk.json --input " + kContent +
+                            "/tracks/walk_and_jump.track --data-dir " + dir + "/data --report " + dir +
+                            "/run.json --hash-trace " + dir + "/run.trace > " + dir + "/run.log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream report(dir + "/run.json");
+    const nlohmann::json r = nlohmann::json::parse(report);
+    std::ifstream trace(dir + "/run.trace");
+    std::string line, last;
+    uint64_t lines = 0, previousStep = 0;
+    while (std::getline(trace, line)) {
+        ++lines;
+        const uint64_t step = std::stoull(line.substr(0, line.find(' ')));
+        EXPECT_GT(step, previousStep) << line;
+        previousStep = step;
+        last = line;
+    }
+    EXPECT_EQ(lines, r["steps"].get<uint64_t>());
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.substr(last.find(' ') + 1, 16), r["hash"].get<std::string>()) << last;
+}
+
 }  // namespace
 }  // namespace velmar
