@@ -64,7 +64,7 @@ TEST(LevelSource, EarthUnderTheBottomRowOnly) {
     const auto scene = nlohmann::json::parse(exp->sceneJson);
     std::vector<std::pair<float, float>> spans;  // x ranges of leg a's earth
     for (const auto& o : scene["objects"]) {
-        if (o["name"] != "Earth") continue;
+        if (o.value("name", "") != "Earth") continue;
         EXPECT_FALSE(o.contains("colliders")) << o["id"];
         const float top = o["position"][1].get<float>() + o["scale"][1].get<float>() * 0.5f;
         EXPECT_FLOAT_EQ(top, 0.0f) << o["id"];
