@@ -44,8 +44,16 @@ void BM_LoadFlatScene(benchmark::State& state) { Load(state, Shape::Flat); }
 void BM_LoadParentChain(benchmark::State& state) { Load(state, Shape::Chain); }
 void BM_LoadParentChainReversed(benchmark::State& state) { Load(state, Shape::ReverseChain); }
 
-BENCHMARK(BM_LoadFlatScene)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadParentChain)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFlatScene)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadParentChain)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadParentChainReversed)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Log::Clear();
     BindingTable table = BindingTable::Defaults();
     const BindingTable before = table;
-    const bool ok = table.ApplyText(std::string_view(reinterpret_cast<const char*>(data), size), "bindings.json");
+    const bool ok =
+        table.ApplyText(std::string_view(reinterpret_cast<const char*>(data), size), "bindings.json");
     // Refused: nothing changed and exactly one line says why.
     if (!ok && (Log::Lines().size() != 1 || table.buttons.size() != before.buttons.size())) std::abort();
     return 0;

@@ -20,10 +20,12 @@ namespace {
 
 const std::filesystem::path& TemplateDir() {
     static const std::filesystem::path dir = [] {
-        const std::filesystem::path d = std::filesystem::temp_directory_path() / ("velmar-fuzz-templates-" + std::to_string(getpid()));
+        const std::filesystem::path d =
+            std::filesystem::temp_directory_path() / ("velmar-fuzz-templates-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
         for (const auto& e : std::filesystem::directory_iterator(VELMAR_CONTENT_DIR "/templates"))
-            std::filesystem::copy_file(e.path(), d / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(e.path(), d / e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
         return d;
     }();
     return dir;

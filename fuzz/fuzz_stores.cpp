@@ -108,7 +108,8 @@ void Operations(const std::filesystem::path& dir, Reader in) {
 }
 
 void DamagedPrefs(const std::filesystem::path& dir, Reader in) {
-    std::ofstream(dir / kPrefsFileName, std::ios::binary).write(reinterpret_cast<const char*>(in.p), static_cast<std::streamsize>(in.n));
+    std::ofstream(dir / kPrefsFileName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.p), static_cast<std::streamsize>(in.n));
     std::unique_ptr<PrefsStore> store = OpenPrefsStore(dir);
     if (!store || !store->SetInt("levelAt", 3) || store->GetInt("levelAt") != 3) std::abort();
 }

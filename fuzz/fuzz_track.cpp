@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Log::SetEchoToStderr(false);
     Log::Clear();
     std::string error;
-    const auto track = ParseTrack(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.track", &error);
+    const auto track =
+        ParseTrack(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.track", &error);
     if (!track) {
         if (error.rfind("fuzz.track:", 0) != 0) std::abort();
         return 0;

@@ -107,7 +107,8 @@ std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
     UseDebugGui(engine, /*useImGui=*/!options.headless);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
     auto& reporter = engine.AddService<RunReporter>(std::make_unique<FlowRunReporter>());
-    if (!options.hashTraceFile.empty()) static_cast<FlowRunReporter&>(reporter).GetHeroReporter().KeepTrace(true);
+    if (!options.hashTraceFile.empty())
+        static_cast<FlowRunReporter&>(reporter).GetHeroReporter().KeepTrace(true);
     return run;
 }
 
@@ -167,10 +168,12 @@ uint64_t StepLimit(const AppOptions& options, const Engine& engine, const Run& r
     const int64_t most = kMaxRunSteps;
     if (options.steps > 0) return static_cast<uint64_t>(std::min(options.steps, most));
     if (options.seconds > 0.0) {
-        return static_cast<uint64_t>(std::clamp<double>(std::llround(options.seconds / step), 1.0, static_cast<double>(most)));
+        return static_cast<uint64_t>(
+            std::clamp<double>(std::llround(options.seconds / step), 1.0, static_cast<double>(most)));
     }
     // A replay without a limit runs to the end of its track.
-    if (run.scripted) return static_cast<uint64_t>(std::clamp<int64_t>(run.scripted->Track().EndStep() - 1, 0, most));
+    if (run.scripted)
+        return static_cast<uint64_t>(std::clamp<int64_t>(run.scripted->Track().EndStep() - 1, 0, most));
     return static_cast<uint64_t>(std::llround(60.0 / step));
 }
 
@@ -228,11 +231,14 @@ int RunGame(const AppOptions& options) {
         // A replay that reaches the finish as its track ends runs on (no input) until the results are stored.
         const bool explicitLimit = options.steps > 0 || options.seconds > 0.0;
         const uint64_t finishLimit =
-            stepLimit + static_cast<uint64_t>(std::llround(kResultsWaitSeconds / engine.GetClock().GetFixedStep()));
+            stepLimit +
+            static_cast<uint64_t>(std::llround(kResultsWaitSeconds / engine.GetClock().GetFixedStep()));
         // A paused game (the continue panel) runs no steps: the virtual clock still ends the run, 30 s of
         // real time after the steps would have.
         const uint64_t frameLimit = static_cast<uint64_t>(std::llround(
-            (static_cast<double>(explicitLimit ? stepLimit : finishLimit) * engine.GetClock().GetFixedStep() + 30.0) / frameDelta));
+            (static_cast<double>(explicitLimit ? stepLimit : finishLimit) * engine.GetClock().GetFixedStep() +
+             30.0) /
+            frameDelta));
         for (uint64_t frame = 0; frame < frameLimit; ++frame) {
             if (engine.GetClock().GetStepCount() >= stepLimit) {
                 if (explicitLimit || !reporter || !reporter->IsFinishing() || stepLimit >= finishLimit) break;
@@ -266,7 +272,8 @@ int RunGame(const AppOptions& options) {
     }
     int rc = 0;
     // The renderer reports why; the record and the report are still written.
-    if (window && !options.screenshot.empty() && !window->GetRenderer().Screenshot(options.screenshot)) rc = 1;
+    if (window && !options.screenshot.empty() && !window->GetRenderer().Screenshot(options.screenshot))
+        rc = 1;
     engine.SendApplicationQuit();
     if (run->recording && !run->recording->Save(options.recordTrack)) rc = 1;
     if (!options.reportFile.empty() && !WriteRunReport(options.reportFile, CollectRunReport(engine))) rc = 1;

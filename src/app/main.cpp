@@ -67,7 +67,8 @@ bool ParseSeed(const std::string& text, uint64_t& seed) {
 bool ParseWindowSize(const std::string& v, int& w, int& h) {
     int n = 0;
     char x = 0;
-    if (std::sscanf(v.c_str(), "%5d%c%5d%n", &w, &x, &h, &n) != 3 || x != 'x' || static_cast<size_t>(n) != v.size())
+    if (std::sscanf(v.c_str(), "%5d%c%5d%n", &w, &x, &h, &n) != 3 || x != 'x' ||
+        static_cast<size_t>(n) != v.size())
         return false;
     return w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
 }
@@ -95,7 +96,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {
                 uint64_t s = 0;
-                return ParseSeed(v, s) ? std::string() : "--seed must be a whole number from 0 to 18446744073709551615, got " + v;
+                return ParseSeed(v, s)
+                           ? std::string()
+                           : "--seed must be a whole number from 0 to 18446744073709551615, got " + v;
             },
             "SEED", "SEED"));
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame")->check(kWritableFile);
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
     cli.add_option("--hash-trace", options.hashTraceFile,
                    "write the hero's state and the state hash after every step (to compare builds)")
         ->check(kWritableFile);
-    cli.add_option("--frame-rate", options.virtualFrameRate, "virtual frame rate of headless runs (default 60)")
+    cli.add_option("--frame-rate", options.virtualFrameRate,
+                   "virtual frame rate of headless runs (default 60)")
         ->check(Between(velmar::kMinFrameRate, velmar::kMaxFrameRate, "--frame-rate"));
     cli.add_option("--log-level", options.logLevel,
                    "lowest level of the log lines shown: info, warning or error (default warning)")
@@ -115,7 +119,8 @@ int main(int argc, char** argv) {
     cli.add_option("--window-size", windowSize, "window (or --screenshot) size in pixels, WIDTHxHEIGHT (default 1280x720)")
         ->check([](const std::string& v) -> std::string {
             int w = 0, h = 0;
-            if (!ParseWindowSize(v, w, h)) return "expected WIDTHxHEIGHT between 64x64 and 8192x8192, got " + v;
+            if (!ParseWindowSize(v, w, h))
+                return "expected WIDTHxHEIGHT between 64x64 and 8192x8192, got " + v;
             return {};
         });
     try {

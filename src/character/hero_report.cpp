@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-
 #include <cstring>
 
 #include "character/character_controller_base.hpp"

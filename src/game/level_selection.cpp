@@ -95,7 +95,8 @@ void LevelSelection::OnCreate() {
     if (GetScene().GetBuildIndex() != kMenuScene) {
         if (LevelTimer* timer = LevelTimer::levelTime.Get()) connectedToGooglePlay = timer->connected;
         // A level started without the menu (--level) signed in where the menu would have.
-        if (GameServicesClient* client = Services(); client && client->IsAuthenticated()) connectedToGooglePlay = true;
+        if (GameServicesClient* client = Services(); client && client->IsAuthenticated())
+            connectedToGooglePlay = true;
     }
 }
 

@@ -11,7 +11,9 @@
 namespace velmar {
 namespace {
 
-std::string Why(const std::filesystem::path& file, const std::string& what) { return file.string() + ": " + what; }
+std::string Why(const std::filesystem::path& file, const std::string& what) {
+    return file.string() + ": " + what;
+}
 
 class Fd {
 public:
@@ -41,7 +43,8 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-bool ReadRegularFile(const std::filesystem::path& file, std::string& text, std::string& error, size_t maxBytes) {
+bool ReadRegularFile(const std::filesystem::path& file, std::string& text, std::string& error,
+                     size_t maxBytes) {
     text.clear();
     // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for one.
     Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -49,7 +52,7 @@ bool ReadRegularFile(const std::filesystem::path& file, std::string& text, std::
         error = Why(file, std::string("cannot be read: ") + std::strerror(errno));
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) {
         error = Why(file, std::string("cannot be read: ") + std::strerror(errno));
         return false;
@@ -63,8 +66,8 @@ bool ReadRegularFile(const std::filesystem::path& file, std::string& text, std::
         return false;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = Why(file, "is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
-                              " a file may hold");
+        error = Why(file, "is " + std::to_string(st.st_size) + " bytes, more than the " +
+                              std::to_string(maxBytes) + " a file may hold");
         return false;
     }
     text.reserve(static_cast<size_t>(st.st_size));
@@ -90,7 +93,7 @@ bool ReadRegularFile(const std::filesystem::path& file, std::string& text, std::
 }
 
 bool WriteFileReplacing(const std::filesystem::path& file, std::string_view data, std::string& error) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         error = Why(file, "exists and is not a regular file; not overwritten");
         return false;

@@ -47,7 +47,8 @@ constexpr size_t kMaxCapturedLines = 20000;
 
 void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    if (s.lines.size() >= kMaxCapturedLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCapturedLines / 2);
+    if (s.lines.size() >= kMaxCapturedLines)
+        s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCapturedLines / 2);
     s.lines.push_back({level, std::string(text)});
     if (!s.echo || level < s.echoLevel) return;
     if (s.haveLast && s.last.level == level && s.last.text == text) {

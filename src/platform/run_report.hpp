@@ -35,7 +35,8 @@ public:
     virtual void Fill(RunReport& report) const = 0;
     // True once the run has reached its natural end (the results scene has stored a finish).
     virtual bool RunIsOver() const { return false; }
-    // True between a finish and that end: a replay whose track ends here runs on until the results are stored.
+    // True between a finish and that end: a replay whose track ends here runs on until the results are
+    // stored.
     virtual bool IsFinishing() const { return false; }
 };
 

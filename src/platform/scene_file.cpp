@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -207,7 +207,8 @@ private:
     // Fields are 32-bit floats: a number beyond their range would become infinite.
     float Float(std::string_view name, const json& j) const {
         const double d = Number(name, j);
-        if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) Fail(name, "number " + Short(j) + " is too large");
+        if (!(std::fabs(d) <= static_cast<double>(FLT_MAX)))
+            Fail(name, "number " + Short(j) + " is too large");
         return static_cast<float>(d);
     }
     std::vector<double> Numbers(std::string_view name, const json& j, size_t minN, size_t maxN) const {
@@ -388,7 +389,8 @@ private:
                 if (layer < 0) Fail(id, "layer", "no layer is named \"" + l.get<std::string>() + "\"");
             } else if (l.is_number_integer()) {
                 const std::optional<int64_t> n = WholeNumber(l);
-                if (!n || *n < 0 || *n >= kLayerCount) Fail(id, "layer", "layer " + Short(l) + " is outside 0..31");
+                if (!n || *n < 0 || *n >= kLayerCount)
+                    Fail(id, "layer", "layer " + Short(l) + " is outside 0..31");
                 layer = static_cast<int>(*n);
             } else {
                 Fail(id, "layer", "expected a layer name or number, got " + Short(l));

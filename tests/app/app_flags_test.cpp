@@ -10,12 +10,14 @@ namespace {
 
 int ExitCode(const std::string& args) {
     // Some of these used to run forever: a hang fails the case (timeout's 124) instead of the whole suite.
-    const std::string cmd = "timeout 60 " + std::string(VELMAR_APP_PATH) + " --headless " + args + " > /dev/null 2>&1";
+    const std::string cmd =
+        "timeout 60 " + std::string(VELMAR_APP_PATH) + " --headless " + args + " > /dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(AppFlags, BadFlagsGiveAUsageMessageAndExitCodeTwo) {
+    // clang-format off
     const char* cases[] = {
         "--bogus",          "--level 0",           "--level 25",         "--fixed-step 0",
         "--fixed-step -1",  "--window-size 10x10", "--window-size wide", "--steps 5 --seconds 1",
@@ -30,6 +32,7 @@ TEST(AppFlags, BadFlagsGiveAUsageMessageAndExitCodeTwo) {
         "--input /dev/zero", "--scene /dev/zero", "--record /dev/null", "--report /dev/full",
         "--screenshot /dev/full",
     };
+    // clang-format on
     for (const char* args : cases) EXPECT_EQ(ExitCode(args), 2) << args;
 }
 

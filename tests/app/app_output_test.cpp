@@ -43,9 +43,9 @@ TEST(AppOutput, AFullDiskFailsTheRunAndKeepsTheOldFile) {
         // A file-size limit of zero stands in for a full disk: every larger write fails (EFBIG).
         // (The log goes through a pipe, to a writer outside the limit.)
         const std::string cmd = "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec timeout 120 " + kApp +
-                                " --headless --scene " + kContent + "/scenes/course_walk.json --steps 30 --data-dir " +
-                                (dir / "data").string() + " " + c.flag + " " + target.string() + ") 2>&1 | cat > " +
-                                log.string();
+                                " --headless --scene " + kContent +
+                                "/scenes/course_walk.json --steps 30 --data-dir " + (dir / "data").string() +
+                                " " + c.flag + " " + target.string() + ") 2>&1 | cat > " + log.string();
         const int status = std::system(("bash -c \"" + cmd + "\"").c_str());
         ASSERT_TRUE(WIFEXITED(status)) << cmd;
         EXPECT_EQ(WEXITSTATUS(status), 1) << ReadFile(log);

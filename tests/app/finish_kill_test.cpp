@@ -1,8 +1,8 @@
 // kill -9 while the game finishes a level: the results scene writes the best time, the stars and the star
 // total to prefs.db and the time to the board in boards.db. Killed at any moment, every file opens, passes
 // integrity_check and holds either the old values or the new ones, never a mix.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -39,7 +39,8 @@ struct Files {
 std::string Check(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
     std::string out = "cannot check";
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     return out;
@@ -55,7 +56,8 @@ Files Read(const fs::path& dir) {
             "SELECT (SELECT value FROM prefs WHERE key = 'Leveltime1'), (SELECT value FROM prefs WHERE key = "
             "'levelstars1'), (SELECT value FROM prefs WHERE key = 'currentStars')";
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            f.progress = Progress{sqlite3_column_double(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2)};
+            f.progress =
+                Progress{sqlite3_column_double(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2)};
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
@@ -63,8 +65,8 @@ Files Read(const fs::path& dir) {
     if (sqlite3_open((dir / "boards.db").c_str(), &db) == SQLITE_OK) {
         f.boardsCheck = Check(db);
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT score FROM scores WHERE board = 'VELMARLEVEL01BOARD'", -1, &st, nullptr) ==
-                SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT score FROM scores WHERE board = 'VELMARLEVEL01BOARD'", -1, &st,
+                               nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW) {
             f.score = sqlite3_column_int64(st, 0);
         }
@@ -85,27 +87,34 @@ void Exec(const fs::path& file, const char* sql) {
 void MakeOldProgress(const fs::path& dir) {
     fs::create_directories(dir);
     Exec(dir / "prefs.db",
-         "PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
-         "WITHOUT ROWID; PRAGMA user_version=1; INSERT INTO prefs VALUES ('Leveltime1', 1, 25.0), ('levelstars1', 0, "
+         "PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+         "value) "
+         "WITHOUT ROWID; PRAGMA user_version=1; INSERT INTO prefs VALUES ('Leveltime1', 1, 25.0), "
+         "('levelstars1', 0, "
          "2), ('currentStars', 0, 2), ('maxLevel', 0, 3), ('firstTime', 0, 1);");
     Exec(dir / "boards.db",
-         "PRAGMA journal_mode=WAL; CREATE TABLE profile (id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL); "
-         "CREATE TABLE scores (board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL, PRIMARY KEY (board, "
-         "player)); CREATE TABLE achievements (id TEXT PRIMARY KEY, percent REAL NOT NULL); INSERT INTO scores VALUES "
+         "PRAGMA journal_mode=WAL; CREATE TABLE profile (id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT "
+         "NOT NULL); "
+         "CREATE TABLE scores (board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL, PRIMARY "
+         "KEY (board, "
+         "player)); CREATE TABLE achievements (id TEXT PRIMARY KEY, percent REAL NOT NULL); INSERT INTO "
+         "scores VALUES "
          "('VELMARLEVEL01BOARD', 'tester', 25000);");
 }
 
 pid_t StartLevelRun(const fs::path& dir) {
     const std::string track = kContent + "/tracks/level01.track";
     const std::string data = dir.string();
-    std::vector<std::string> args = {kApp, "--headless", "--level", "1", "--input", track, "--data-dir", data};
+    std::vector<std::string> args = {kApp,      "--headless", "--level",    "1",
+                                     "--input", track,        "--data-dir", data};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env = {"USER=tester", "HOME=" + data};
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
-        if (v.rfind("ASAN_", 0) == 0 || v.rfind("UBSAN_", 0) == 0 || v.rfind("LSAN_", 0) == 0) env.push_back(v);
+        if (v.rfind("ASAN_", 0) == 0 || v.rfind("UBSAN_", 0) == 0 || v.rfind("LSAN_", 0) == 0)
+            env.push_back(v);
     }
     std::vector<char*> envp;
     for (std::string& v : env) envp.push_back(v.data());

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <filesystem>
 
 #include "platform/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
@@ -62,8 +62,9 @@ TEST(HeadlessFlow, AFinishedLevelStoresItsResultsBeforeTheRunEnds) {
     std::filesystem::remove_all(dir);
     const std::string report = dir + "/run.json";
     std::filesystem::create_directories(dir);
-    const std::string cmd = kApp + " --headless --level 1 --input " + kContent + "/tracks/level01.track --data-dir " +
-                            dir + "/data --report " + report + " > " + report + ".log 2>&1";
+    const std::string cmd = kApp + " --headless --level 1 --input " + kContent +
+                            "/tracks/level01.track --data-dir " + dir + "/data --report " + report + " > " +
+                            report + ".log 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(report);
     ASSERT_TRUE(in);
@@ -87,9 +88,9 @@ TEST(HeadlessFlow, TheHashTraceHasAStepPerLineAndEndsOnTheReportedHash) {
     const std::string dir = ::testing::TempDir() + "velmar_hash_trace";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string cmd = kApp + " --headless --scene " + kContent + "/scenes/course_walk.json --input " + kContent +
-                            "/tracks/walk_and_jump.track --data-dir " + dir + "/data --report " + dir +
-                            "/run.json --hash-trace " + dir + "/run.trace > " + dir + "/run.log 2>&1";
+    const std::string cmd = kApp + " --headless --scene " + kContent + "/scenes/course_walk.json --input " +
+                            kContent + "/tracks/walk_and_jump.track --data-dir " + dir + "/data --report " +
+                            dir + "/run.json --hash-trace " + dir + "/run.trace > " + dir + "/run.log 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream report(dir + "/run.json");
     const nlohmann::json r = nlohmann::json::parse(report);

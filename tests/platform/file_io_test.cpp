@@ -32,9 +32,7 @@ TEST(FileIo, OnlyRegularFilesWithinTheCapAreRead) {
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     std::ofstream(dir / "small") << "twelve bytes";
     // Sparse: as large as it claims without taking the disk.
-    {
-        std::ofstream big(dir / "big", std::ios::binary);
-    }
+    { std::ofstream big(dir / "big", std::ios::binary); }
     ASSERT_EQ(truncate((dir / "big").c_str(), static_cast<off_t>(kMaxInputFileBytes) + 1), 0);
     struct Case {
         fs::path path;
@@ -81,7 +79,8 @@ TEST(FileIo, AWriteReplacesOnlyARegularFile) {
     ASSERT_TRUE(WriteFileReplacing(dir / "out.txt", "second", error)) << error;
     EXPECT_EQ(ReadBack(dir / "out.txt"), "second");
     EXPECT_FALSE(WriteFileReplacing(dir / "no" / "such" / "dir.txt", "x", error));
-    EXPECT_EQ(error.rfind((dir / "no" / "such" / "dir.txt").string() + ": cannot be written: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind((dir / "no" / "such" / "dir.txt").string() + ": cannot be written: ", 0), 0u)
+        << error;
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ public:
 };
 VELMAR_REGISTER_COMPONENT(Gauge);
 
-std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string Nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 std::string OneObject(const std::string& fields) { return R"({"objects": [{"id": "o", )" + fields + "}]}"; }
 
@@ -78,7 +80,8 @@ TEST(SceneFileBadInput, ABadNumberInsideATemplateNamesTheTemplate) {
     SetTemplateDirectory(dir.string());
     Engine engine;
     std::string error;
-    auto scene = ReadSceneText(engine, R"({"objects": [{"id": "s", "template": "spiky"}]})", "uses.json", 0, error);
+    auto scene =
+        ReadSceneText(engine, R"({"objects": [{"id": "s", "template": "spiky"}]})", "uses.json", 0, error);
     SetTemplateDirectory(saved);
     EXPECT_FALSE(scene);
     EXPECT_NE(error.find("uses.json: object \"s\" field \"template\": " + (dir / "spiky.json").string()),

@@ -69,14 +69,17 @@ TEST(BoardsFile, GamesStartedTogetherOnOneDataDirectoryKeepEveryWrite) {
     constexpr int kGames = 6;
     test::ScratchDir dir;
     std::vector<test::HelperProcess> games;
-    for (int i = 0; i < kGames; ++i) games.push_back(test::SpawnPrefsHelper("open-both:" + std::to_string(i), dir.Path()));
+    for (int i = 0; i < kGames; ++i)
+        games.push_back(test::SpawnPrefsHelper("open-both:" + std::to_string(i), dir.Path()));
     for (int i = 0; i < kGames; ++i) {
         ASSERT_GT(games[static_cast<size_t>(i)].pid, 0);
         const int status = test::WaitForHelper(games[static_cast<size_t>(i)]);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "game " << i << ": status " << status << " (6: a store fell back to memory, 7: a write failed)";
+            << "game " << i << ": status " << status
+            << " (6: a store fell back to memory, 7: a write failed)";
     }
-    EXPECT_EQ(CountRows(dir.Path() / kPrefsFileName, "SELECT count(*) FROM prefs WHERE key LIKE 'game%'"), kGames * 20);
+    EXPECT_EQ(CountRows(dir.Path() / kPrefsFileName, "SELECT count(*) FROM prefs WHERE key LIKE 'game%'"),
+              kGames * 20);
     EXPECT_EQ(CountRows(dir.Path() / LocalGameServices::kFileName, "SELECT count(*) FROM scores"), kGames);
 }
 

@@ -110,10 +110,12 @@ TEST(LevelSource, BadSourcesNameFileAndLine) {
         {"level 30 \"X\" world 1\n", "x.lvl:1: level number must be 1..24"},
         {"level 1 \"X\" world 1\nstars 60 50\n", "x.lvl:2: the 3-star time must be positive"},
         {"level 1 \"X\" world 1\nstars 5 6\n|##|\n", "x.lvl:3: a grid row outside a leg"},
-        {"level 1 \"X\" world 1\nstars 5 6\nleg a\n|S F|\nleg b from q at 1 turn 90\n|#|\n", "x.lvl:5: leg \"b\" starts from unknown leg \"q\""},
+        {"level 1 \"X\" world 1\nstars 5 6\nleg a\n|S F|\nleg b from q at 1 turn 90\n|#|\n",
+         "x.lvl:5: leg \"b\" starts from unknown leg \"q\""},
         {"level 1 \"X\" world 1\nstars 5 6\nleg a\n|S F|\nwobble\n", "x.lvl:5: unknown line \"wobble\""},
         // Names end up in the JSON scene, which holds only UTF-8: the writer used to throw on them.
-        {"level 1 \"X\" world 1\nstars 5 6\nlock Dash\xff\n", "x.lvl:3: byte 0xFF at column 10 is not UTF-8 text"},
+        {"level 1 \"X\" world 1\nstars 5 6\nlock Dash\xff\n",
+         "x.lvl:3: byte 0xFF at column 10 is not UTF-8 text"},
         {"level 1 \"X\xc3\" world 1\n", "x.lvl:1: byte 0xC3 at column 11 is not UTF-8 text"},
         {"level 4294967297 \"X\" world 1\n", "x.lvl:1: expected: level N"},
     };

@@ -35,9 +35,11 @@ TEST(Soak, AShortSoakOfALevelAndACoursePasses) {
 }
 
 TEST(Soak, AHeroThatCannotMoveIsASoftlock) {
-    const Output out = RunSoak("--hours 0.02 --seed 3 " + std::string(VELMAR_FIXTURE_DIR) + "/soak/boxed_in.json");
+    const Output out =
+        RunSoak("--hours 0.02 --seed 3 " + std::string(VELMAR_FIXTURE_DIR) + "/soak/boxed_in.json");
     EXPECT_EQ(out.code, 1) << out.text;
-    EXPECT_NE(out.text.find("softlock: the hero has not moved for 30 s under input"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("softlock: the hero has not moved for 30 s under input"), std::string::npos)
+        << out.text;
     EXPECT_NE(out.text.find("boxed_in.json | 3 |"), std::string::npos) << out.text;
 }
 

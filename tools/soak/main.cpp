@@ -43,9 +43,9 @@ namespace {
 
 // Checks of the soak, in seconds of play.
 constexpr double kSoftlockSeconds = 30.0;
-constexpr float kSoftlockDistance = 0.1f;    // moving less than this over the window is standing still
+constexpr float kSoftlockDistance = 0.1f;      // moving less than this over the window is standing still
 constexpr double kModuleStuckSeconds = 120.0;  // no movement ability lasts this long on its own
-constexpr float kBoundsMargin = 200.0f;      // beyond the level's colliders a fall is caught by now
+constexpr float kBoundsMargin = 200.0f;        // beyond the level's colliders a fall is caught by now
 constexpr double kMemorySampleSeconds = 60.0;
 constexpr long kMemoryGrowthKb = 16 * 1024;  // growth from the first sampled minutes to the last
 
@@ -58,7 +58,8 @@ public:
     void Step(const std::vector<std::string>& buttons) {
         if (--m_AxisLeft <= 0) {
             const float r = m_Random.Value01();
-            m_Horizontal = r < 0.7f ? 1.0f : (r < 0.82f ? -1.0f : (r < 0.9f ? 0.0f : m_Random.Range(-1.0f, 1.0f)));
+            m_Horizontal =
+                r < 0.7f ? 1.0f : (r < 0.82f ? -1.0f : (r < 0.9f ? 0.0f : m_Random.Range(-1.0f, 1.0f)));
             const float v = m_Random.Value01();
             m_Vertical = v < 0.85f ? 0.0f : (v < 0.93f ? -1.0f : 1.0f);
             m_AxisLeft = m_Random.Range(5, 120);
@@ -164,10 +165,13 @@ Bounds LevelBounds(Scene& scene) {
         const Vec3 p = o.GetPosition();
         const Vec3 s = o.GetLossyScale();
         const Vec3 size = c->GetDesc().size;
-        const float reach = 0.5f * std::max({std::fabs(s.x * size.x), std::fabs(s.y * size.y), std::fabs(s.z * size.z),
-                                             2.0f * std::fabs(c->GetDesc().radius), std::fabs(c->GetDesc().height)});
-        b.min = {std::min(b.min.x, p.x - reach), std::min(b.min.y, p.y - reach), std::min(b.min.z, p.z - reach)};
-        b.max = {std::max(b.max.x, p.x + reach), std::max(b.max.y, p.y + reach), std::max(b.max.z, p.z + reach)};
+        const float reach =
+            0.5f * std::max({std::fabs(s.x * size.x), std::fabs(s.y * size.y), std::fabs(s.z * size.z),
+                             2.0f * std::fabs(c->GetDesc().radius), std::fabs(c->GetDesc().height)});
+        b.min = {std::min(b.min.x, p.x - reach), std::min(b.min.y, p.y - reach),
+                 std::min(b.min.z, p.z - reach)};
+        b.max = {std::max(b.max.x, p.x + reach), std::max(b.max.y, p.y + reach),
+                 std::max(b.max.z, p.z + reach)};
     }
     const Vec3 m{kBoundsMargin, kBoundsMargin, kBoundsMargin};
     b.min = b.min - m;
@@ -213,7 +217,8 @@ public:
         UseUi(engine);
         engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
         const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
-        std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
+        std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"},
+                                         {"results", scenes + "results.json"}};
         for (int i = 1; i <= kLevelCount; ++i) {
             char n[16];
             std::snprintf(n, sizeof n, "level%02d", i);
@@ -242,7 +247,8 @@ public:
             engine.RunFrame(1.0 / 60.0);
             ++frames;
             m_Result.steps += engine.GetClock().GetStepCount() - before;
-            if (m_Restart || engine.GetClock().GetTimeScale() == 0.0f || (frames % 600 == 0 && !Alive(engine))) {
+            if (m_Restart || engine.GetClock().GetTimeScale() == 0.0f ||
+                (frames % 600 == 0 && !Alive(engine))) {
                 // A death pauses the game under the continue panel; a finish leads to the results.
                 if (!m_Restart) ++m_Result.deaths;
                 m_Restart = false;
@@ -276,13 +282,15 @@ private:
         char* end = nullptr;
         const long n = std::strtol(m_Result.level.c_str(), &end, 10);
         if (end && *end == '\0' && n >= 1 && n <= kLevelCount) {
-            if (PrefsStore* prefs = FindPrefs(engine)) prefs->SetInt(prefkey::kLevelAt, static_cast<int>(n) + 1);
+            if (PrefsStore* prefs = FindPrefs(engine))
+                prefs->SetInt(prefkey::kLevelAt, static_cast<int>(n) + 1);
             loaded = engine.LoadScene(static_cast<int>(n) + 1);
         } else {
             loaded = engine.LoadSceneFile(m_Result.level);
         }
         Scene& scene = engine.GetActiveScene();
-        m_Hero = Ref<CharacterControllerBase>(loaded ? scene.FindComponent<CharacterControllerBase>() : nullptr);
+        m_Hero =
+            Ref<CharacterControllerBase>(loaded ? scene.FindComponent<CharacterControllerBase>() : nullptr);
         if (!m_Hero) {
             ++m_Result.loadErrors;
             m_Result.notes.push_back("cannot load the level or it has no hero");
@@ -326,7 +334,8 @@ private:
         }
         if (!m_Bounds.Contains(p)) {
             ++m_Result.outside;
-            Note(engine, "hero outside the level at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+            Note(engine,
+                 "hero outside the level at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
             m_Restart = true;
             return;
         }
@@ -384,7 +393,8 @@ int main(int argc, char** argv) {
             if (a == "--hours") {
                 hours = std::strtod(v.c_str(), &end);
                 if (!end || *end || !(hours > 0.0 && hours <= 1000.0)) {
-                    std::fprintf(stderr, "velmar-soak: --hours must be a number in (0, 1000], got %s\n", v.c_str());
+                    std::fprintf(stderr, "velmar-soak: --hours must be a number in (0, 1000], got %s\n",
+                                 v.c_str());
                     return 2;
                 }
             } else {
@@ -395,31 +405,37 @@ int main(int argc, char** argv) {
                 }
             }
         } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "usage: velmar-soak [--hours H] [--seed N] LEVEL...  (LEVEL: 1-24 or a scene file)\n");
+            std::fprintf(
+                stderr,
+                "usage: velmar-soak [--hours H] [--seed N] LEVEL...  (LEVEL: 1-24 or a scene file)\n");
             return 2;
         } else {
             levels.push_back(a);
         }
     }
     if (levels.empty()) {
-        std::fprintf(stderr, "usage: velmar-soak [--hours H] [--seed N] LEVEL...  (LEVEL: 1-24 or a scene file)\n");
+        std::fprintf(stderr,
+                     "usage: velmar-soak [--hours H] [--seed N] LEVEL...  (LEVEL: 1-24 or a scene file)\n");
         return 2;
     }
-    std::printf("| level | seed | hours | steps | finishes | deaths | NaN | outside | softlocks | stuck modules | RSS kB first -> last | faults |\n");
+    std::printf(
+        "| level | seed | hours | steps | finishes | deaths | NaN | outside | softlocks | stuck modules | "
+        "RSS kB first -> last | faults |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     int faults = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         // Each level its own seed, derived from the run's, so a row replays on its own.
         const uint64_t levelSeed = seed + i;
         const velmar::Result r = velmar::Soak(levels[i], levelSeed, hours).Run();
-        std::printf("| %s | %llu | %.3f | %llu | %d | %d | %d | %d | %d | %d | %ld -> %ld | %d |\n", r.level.c_str(),
-                    static_cast<unsigned long long>(r.seed), r.hours, static_cast<unsigned long long>(r.steps),
-                    r.finishes, r.deaths, r.nonFinite, r.outside, r.softlocks, r.stuckModules, r.rssStartKb,
-                    r.rssEndKb, r.Faults());
+        std::printf("| %s | %llu | %.3f | %llu | %d | %d | %d | %d | %d | %d | %ld -> %ld | %d |\n",
+                    r.level.c_str(), static_cast<unsigned long long>(r.seed), r.hours,
+                    static_cast<unsigned long long>(r.steps), r.finishes, r.deaths, r.nonFinite, r.outside,
+                    r.softlocks, r.stuckModules, r.rssStartKb, r.rssEndKb, r.Faults());
         for (const std::string& n : r.notes) std::printf("  %s: %s\n", r.level.c_str(), n.c_str());
         std::fflush(stdout);
         faults += r.Faults();
     }
-    if (faults) std::printf("%d faults; replay a row with: velmar-soak --seed SEED --hours H LEVEL\n", faults);
+    if (faults)
+        std::printf("%d faults; replay a row with: velmar-soak --seed SEED --hours H LEVEL\n", faults);
     return faults == 0 ? 0 : 1;
 }

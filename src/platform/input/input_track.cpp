@@ -153,8 +153,8 @@ private:
         } else if (key == "fixed_step") {
             if (t.size() != 2 || !ParseNumber(t[1], track.fixedStep) || !(track.fixedStep >= kMinFixedStep) ||
                 !(track.fixedStep <= kMaxFixedStep)) {
-                return FailB(error, "fixed_step must be one number of seconds from " + ShortNumber(kMinFixedStep) +
-                                        " to " + ShortNumber(kMaxFixedStep));
+                return FailB(error, "fixed_step must be one number of seconds from " +
+                                        ShortNumber(kMinFixedStep) + " to " + ShortNumber(kMaxFixedStep));
             }
         } else if (key == "axes") {
             return ParseNames(t, track.axisNames, error);

@@ -28,12 +28,13 @@ std::unique_ptr<PrefsStore> InMemoryFallback(const std::string& why) {
 
 // SQLite's busy wait does not cover every lock at open (two games starting at once both switch the new file
 // to its write-ahead log): such an open is tried again for as long as a write is waited for.
-std::unique_ptr<SqlitePrefsStore> OpenWaiting(const std::filesystem::path& file, SqlitePrefsStore::OpenFailure& failure,
-                                              std::string& error) {
+std::unique_ptr<SqlitePrefsStore> OpenWaiting(const std::filesystem::path& file,
+                                              SqlitePrefsStore::OpenFailure& failure, std::string& error) {
     const auto deadline = std::chrono::steady_clock::now() + kPrefsBusyWait;
     while (true) {
         auto store = SqlitePrefsStore::Open(file, failure, error);
-        if (store || failure != SqlitePrefsStore::OpenFailure::Busy || std::chrono::steady_clock::now() > deadline)
+        if (store || failure != SqlitePrefsStore::OpenFailure::Busy ||
+            std::chrono::steady_clock::now() > deadline)
             return store;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

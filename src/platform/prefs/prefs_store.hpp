@@ -35,7 +35,8 @@ public:
     virtual bool DeleteAll() = 0;
 
     // Writes between these two calls are stored together or not at all (a crash in between keeps every old
-    // value), and are durable when EndBatch returns. Use PrefsBatch. A store without transactions does nothing.
+    // value), and are durable when EndBatch returns. Use PrefsBatch. A store without transactions does
+    // nothing.
     virtual bool BeginBatch() { return true; }
     virtual bool EndBatch() { return true; }
 };

@@ -94,9 +94,9 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, const std::string& what) -> std::unique_ptr<SqlitePrefsStore> {
         const int primary = code & 0xff;
-        failure = (existed && SqliteFileIsAtFault(code)) ? OpenFailure::FileUnusable
+        failure = (existed && SqliteFileIsAtFault(code))                 ? OpenFailure::FileUnusable
                   : (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? OpenFailure::Busy
-                                                                        : OpenFailure::Environment;
+                                                                         : OpenFailure::Environment;
         error = "Preferences file " + name + ": " + what + ": " + SqliteMessage(db, code);
         sqlite3_close_v2(db);
         return nullptr;
@@ -109,7 +109,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, static_cast<int>(kPrefsBusyWait.count()));
 
-    // The full check: keys out of order in a B-tree pass the quick one, and writes would go on into the damage.
+    // The full check: keys out of order in a B-tree pass the quick one, and writes would go on into the
+    // damage.
     std::string check;
     rc = QueryText(db, "PRAGMA integrity_check", check);
     if (rc != SQLITE_OK) return fail(rc, "cannot check");
@@ -302,15 +303,16 @@ bool SqlitePrefsStore::BeginBatch() {
     // on a lock that a plain BEGIN would only ask for later.
     const int rc = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
-    Log::Error("Preferences file " + m_File.string() + ": cannot start a batch of writes: " + SqliteMessage(m_Db, rc) +
-               "; its writes are stored one by one");
+    Log::Error("Preferences file " + m_File.string() + ": cannot start a batch of writes: " +
+               SqliteMessage(m_Db, rc) + "; its writes are stored one by one");
     return false;
 }
 
 bool SqlitePrefsStore::EndBatch() {
     const int rc = sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
-    Log::Error("Preferences file " + m_File.string() + ": cannot store a batch of writes: " + SqliteMessage(m_Db, rc));
+    Log::Error("Preferences file " + m_File.string() +
+               ": cannot store a batch of writes: " + SqliteMessage(m_Db, rc));
     sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }

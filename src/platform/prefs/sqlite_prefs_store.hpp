@@ -22,8 +22,8 @@ public:
     enum class OpenFailure {
         None,
         FileUnusable,  // the file is corrupt, not a database, unreadable or of a foreign schema
-        Environment,   // the file may be fine but cannot be used now (read-only, disk full, no memory, no dir)
-        Busy,          // another process held a lock that SQLite does not wait for (a journal mode change)
+        Environment,  // the file may be fine but cannot be used now (read-only, disk full, no memory, no dir)
+        Busy,         // another process held a lock that SQLite does not wait for (a journal mode change)
     };
 
     // Opens or creates `file`. On failure returns null and sets `failure` and `error` (a full sentence

@@ -72,8 +72,8 @@ bool Image::WritePng(const std::string& path) const {
         Log::Error("Cannot write PNG '" + path + "': the image is empty");
         return false;
     }
-    // Encoded in memory, then written with every write checked: stb's own file writer ignores write errors and
-    // leaves an empty file on a full disk.
+    // Encoded in memory, then written with every write checked: stb's own file writer ignores write errors
+    // and leaves an empty file on a full disk.
     std::string png;
     auto append = [](void* context, void* data, int size) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));

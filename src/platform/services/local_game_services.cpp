@@ -14,7 +14,6 @@
 namespace velmar {
 namespace {
 
-
 const char* kSchema =
     "CREATE TABLE IF NOT EXISTS profile (id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,"
@@ -125,13 +124,14 @@ LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, GameS
         if (moved.empty()) {
             why += "; " + moveError;
         } else {
-            Log::Error("Leaderboards: " + target + " is damaged (" + why + "); moved it to " + moved.string() +
-                       " and started with empty boards");
+            Log::Error("Leaderboards: " + target + " is damaged (" + why + "); moved it to " +
+                       moved.string() + " and started with empty boards");
             opened = OpenBoards(target, m_Db, damaged, why);
         }
     }
     if (!opened) {
-        Log::Error("Leaderboards: cannot use " + target + " (" + why + "); scores are kept in memory for this run");
+        Log::Error("Leaderboards: cannot use " + target + " (" + why +
+                   "); scores are kept in memory for this run");
         sqlite3_close_v2(m_Db);
         m_Db = nullptr;
         sqlite3_open_v2(":memory:", &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -78,7 +78,8 @@ TEST(BindingsFile, ABadFileIsReportedWithItsLineAndIgnored) {
         // Past a double's range: the JSON library throws a range error, not a syntax error.
         {"number beyond a double", "{\"x\": 1e400}", "bindings.json:1: number overflow"},
         {"number beyond a double, deeper",
-         "{\"axes\": {\"Horizontal\": {\"controller_axes\": [\n{\"axis\": \"LeftX\",\n \"dead_zone\": 1e400}]}}}",
+         "{\"axes\": {\"Horizontal\": {\"controller_axes\": [\n{\"axis\": \"LeftX\",\n \"dead_zone\": "
+         "1e400}]}}}",
          "bindings.json:3: number overflow"},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,8 @@ class WorldBoundsTest : public PhysicsTest {};
 
 TEST_F(WorldBoundsTest, AHugeBoxAmongManyIsLeftOutAndTheRestStillAnswer) {
     // Enough boxes for the tree rebuild after a load, one of them scaled far past the world's reach.
-    for (int i = 0; i < 64; ++i) Box("box" + std::to_string(i), {static_cast<float>(i) * 3.0f, 0, 0}, {1, 1, 1});
+    for (int i = 0; i < 64; ++i)
+        Box("box" + std::to_string(i), {static_cast<float>(i) * 3.0f, 0, 0}, {1, 1, 1});
     Collider& huge = Box("huge", {0, 10, 0}, {1, 1, 1});
     huge.GetSceneObject().SetLocalScale({1e15f, 1e15f, 1e15f});
     Collider& far = Box("far", {0, 0, 0}, {1, 1, 1});

@@ -99,7 +99,8 @@ TEST(PrefsDurability, KillNineLosesNoAcknowledgedWrite) {
     for (int r = 0; r < kRounds; r += kFiles) {
         HelperProcess writers[kFiles];
         for (int f = 0; f < kFiles; ++f) {
-            writers[f] = test::SpawnPrefsHelper("write-stream:r" + std::to_string(r + f) + "_", dirs[f].Path());
+            writers[f] =
+                test::SpawnPrefsHelper("write-stream:r" + std::to_string(r + f) + "_", dirs[f].Path());
             ASSERT_GT(writers[f].pid, 0);
         }
         for (int f = 0; f < kFiles; ++f) {
@@ -107,7 +108,8 @@ TEST(PrefsDurability, KillNineLosesNoAcknowledgedWrite) {
             const std::string prefix = "r" + std::to_string(r + f) + "_";
             acked[f][prefix] = KillWriterAfter(writers[f], wanted);
             const int status = test::WaitForHelper(writers[f]);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own: " << status;
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "writer ended on its own: " << status;
             ASSERT_GE(acked[f][prefix].lastKey + 1, wanted) << "writer stopped acknowledging";
         }
     }

@@ -79,7 +79,8 @@ TEST(PrefsEnvironment, AHealthyFileThatCannotBeWrittenNowIsKept) {
     const Case cases[] = {
         {"read-only for the player",
          [](const fs::path& dir) {
-             fs::permissions(dir / kPrefsFileName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             fs::permissions(dir / kPrefsFileName,
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                       fs::perms::others_exec);
          },
@@ -90,8 +91,7 @@ TEST(PrefsEnvironment, AHealthyFileThatCannotBeWrittenNowIsKept) {
                  if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) std::_Exit(20);
              }
          }},
-        {"a disk with no room",
-         [](const fs::path&) {},
+        {"a disk with no room", [](const fs::path&) {},
          [] {
              // No file may grow: the write-ahead log and its index cannot be made.
              signal(SIGXFSZ, SIG_IGN);
@@ -130,11 +130,12 @@ TEST(PrefsEnvironment, KeysOutOfOrderAreDamageThatTheQuickCheckMisses) {
     // Declaring another order for the keys leaves the stored B-tree out of that order.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE prefs (key TEXT "
-                           "COLLATE NOCASE PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID' WHERE "
-                           "name = 'prefs';",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE prefs (key TEXT "
+                  "COLLATE NOCASE PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID' WHERE "
+                  "name = 'prefs';",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     ASSERT_EQ(CheckFile(file).first.substr(0, 3), "row") << "the fixture did not put keys out of order";

@@ -75,7 +75,8 @@ void WriteLine(const std::string& line) {
 
 // One of several games started at once on one data directory: both stores must be the files, and every
 // write must land. Exit 0, or 6 (a store fell back to memory) or 7 (a write failed).
-[[noreturn]] void OpenBoth(std::unique_ptr<PrefsStore> prefs, const std::filesystem::path& dir, const std::string& id) {
+[[noreturn]] void OpenBoth(std::unique_ptr<PrefsStore> prefs, const std::filesystem::path& dir,
+                           const std::string& id) {
     if (!dynamic_cast<SqlitePrefsStore*>(prefs.get())) std::_Exit(6);
     Engine engine;
     LocalGameServices boards(dir, MakeGameServicesCatalogue(), LocalGameServicesSettings{"player" + id});
