@@ -89,6 +89,8 @@ MoveRig::MoveRig(const std::function<void(TestCourse&)>& a_Build, Vec3 a_Feet, c
     input->m_CharacterController = controller;
     scene.ActivateLoadedComponents();
     move = input->GetDirectionInput("Move");
+    // Settle, and let the clock pass the controller's just-jumped window that its start counts as.
+    Step(10);
 }
 
 std::string MoveRig::Running() const { return controller->GetRunningModuleName(); }
