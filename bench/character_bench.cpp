@@ -2,7 +2,8 @@
 // collision context: ground, sides, wall rays) against Bullet's kinematic character controller doing the same
 // walk. Both walk back and forth under gravity across the same floor, past the same walls and platforms.
 // CharacterStepHero runs the hero's own controller (input push, braking, friction, gravity, jumps) on that
-// walk instead of a scripted velocity, beside the same reference.
+// walk instead of a scripted velocity, beside the same reference. HeroStep runs the full engine step of the
+// hero with the six movement modules on it against the same hero without them.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <benchmark/benchmark.h>
@@ -10,8 +11,16 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "abilities/ability_module_manager.hpp"
+#include "abilities/crouching_module.hpp"
+#include "abilities/dash_module.hpp"
+#include "abilities/double_jump_module.hpp"
+#include "abilities/jetpack_module.hpp"
+#include "abilities/sliding_module.hpp"
+#include "abilities/sprint_module.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
 #include "input/input_element.hpp"
@@ -201,7 +210,98 @@ void CharacterStepReference(benchmark::State& state) {
     for (auto& o : objects) world.removeCollisionObject(o.get());
 }
 
+// The hero's step with the game's controller and input, with the six movement modules on it or none: the
+// same level and the same input (run back and forth with sprint held, a jump every 0.9 s, a crouch and a
+// dash now and then), so the difference is what the modules cost.
+InputElement Element(const char* name, InputType type, const char* a = "", const char* b = "") {
+    InputElement e;
+    e.m_Name = name;
+    e.m_InputType = type;
+    e.m_ButtonName = name;
+    e.m_HorizontalAxisName = a;
+    e.m_VerticalAxisName = b;
+    e.m_DirectionThreshold = type == InputType::Direction ? 0.5f : 0.0f;
+    return e;
+}
+
+template <class T>
+AbilityModule* Template(Scene& scene, const char* name, int priority) {
+    SceneObject* o = scene.CreateObject(std::string(name) + "Template", nullptr, false);
+    T* m = o->AddComponent<T>();
+    m->m_ModuleName = name;
+    m->m_Priority = priority;
+    return m;
+}
+
+void HeroStep(benchmark::State& state, bool withModules, bool useMoves) {
+    Log::SetEchoToStderr(false);
+    Engine engine;
+    Scene& scene = engine.ResetToEmptyScene("bench");
+    for (const BoxSpec& b : Level(1000)) {
+        SceneObject* o = scene.CreateObject("Box");
+        o->SetPosition(b.centre);
+        ColliderDesc desc;
+        desc.size = b.size;
+        AddCollider(*o, desc);
+    }
+    std::vector<AbilityModule*> templates;
+    if (withModules) {
+        templates = {Template<CrouchingModule>(scene, "Crouch", 20), Template<SlidingModule>(scene, "Slide", 30),
+                     Template<SprintModule>(scene, "Sprint", 10),    Template<DashModule>(scene, "Dash", 60),
+                     Template<DoubleJumpModule>(scene, "DoubleJump", 50),
+                     Template<JetpackModule>(scene, "Jetpack", 40)};
+    }
+    SceneObject* heroObject = scene.CreateObject("Hero", nullptr, false);
+    heroObject->SetLayer(31);
+    heroObject->SetPosition({0.3f, 1.0f, 0.0f});
+    auto* hero = heroObject->AddComponent<ControlledCapsuleCollider>();
+    auto* manager = heroObject->AddComponent<AbilityModuleManager>();
+    for (AbilityModule* t : templates) manager->m_AbilitySlots.push_back({t, false});
+    auto* controller = heroObject->AddComponent<GroundedCharacterController>();
+    controller->m_ControlledCollider = hero;
+    controller->m_AbilityManager = manager;
+    auto* input = heroObject->AddComponent<PlayerInput>();
+    input->m_Inputs.push_back(Element("Move", InputType::Direction, "Horizontal", "Vertical"));
+    for (const char* b : {"Jump", "Crouch", "Sprint", "Dash"}) input->m_Inputs.push_back(Element(b, InputType::Button));
+    input->m_Inputs.push_back(Element("Aim", InputType::Direction, "AimHorizontal", "AimVertical"));
+    input->m_CharacterController = controller;
+    heroObject->SetActive(true);
+    DirectionInput* move = input->GetDirectionInput("Move");
+    DirectionInput* aim = input->GetDirectionInput("Aim");
+    ButtonInput* jump = input->GetButton("Jump");
+    ButtonInput* crouch = input->GetButton("Crouch");
+    ButtonInput* sprint = input->GetButton("Sprint");
+    ButtonInput* dash = input->GetButton("Dash");
+    int step = 0;
+    auto oneStep = [&] {
+        const float dir = (step / kWalkPeriod) % 2 == 0 ? 1.0f : -1.0f;
+        move->SetOverride(true, {dir, 0.0f});
+        aim->SetOverride(true, {dir, 0.5f});
+        if (useMoves) {
+            sprint->SetOverride(true, true);
+            jump->SetOverride(true, step % 45 < 20);
+            crouch->SetOverride(true, step % 200 > 170);
+            dash->SetOverride(true, step % 130 == 60);
+        } else {
+            // Short hops only: the modules are asked every step but none of them runs.
+            jump->SetOverride(true, step % 60 < 3);
+        }
+        ++step;
+        engine.RunFixedStep();
+    };
+    for (int i = 0; i < 200; ++i) oneStep();
+    for (auto _ : state) oneStep();
+    state.counters["grounded"] = hero->IsGrounded() ? 1.0 : 0.0;
+}
+
+void HeroStepModulesUsed(benchmark::State& state) { HeroStep(state, true, true); }
+void HeroStepModulesIdle(benchmark::State& state) { HeroStep(state, true, false); }
+void HeroStepPlain(benchmark::State& state) { HeroStep(state, false, false); }
+
 BENCHMARK(CharacterStepOurs)->Name("CharacterStep/ours")->Arg(1000);
+BENCHMARK(HeroStepModulesUsed)->Name("HeroStep/six_modules_in_use");
+BENCHMARK(HeroStepModulesIdle)->Name("HeroStep/six_modules_hopping");
+BENCHMARK(HeroStepPlain)->Name("HeroStep/no_modules_hopping");
 BENCHMARK(CharacterStepReference)->Name("CharacterStep/reference")->Arg(1000);
 BENCHMARK(CharacterStepHero)->Name("CharacterStepHero/ours")->Arg(1000);
 BENCHMARK(CharacterStepReference)->Name("CharacterStepHero/reference")->Arg(1000);

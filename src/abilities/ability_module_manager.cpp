@@ -6,6 +6,7 @@
 #include "character/character_controller_base.hpp"
 #include "collision/collision_state.hpp"
 #include "collision/controlled_collider.hpp"
+#include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
 #include "platform/scene.hpp"
@@ -119,6 +120,10 @@ void AbilityModuleManager::FixedUpdateCurrentModule() {
     AbilityModule* current = m_CurrentlyUsedModule.Get();
     if (!current) return;
     current->FixedUpdateModule();
+    if (current->IsAlive()) {
+        m_LastMoveSpriteState = current->GetSpriteState();
+        m_LastMoveStep = GetEngine().GetClock().GetStepCount();
+    }
     // A module that let go inside its own step holds nothing and is no longer the running one.
     if (current->IsAlive() && current->m_IsActive) {
         current->PlaceMovingColPoint();
@@ -178,6 +183,11 @@ SpriteState AbilityModuleManager::GetCurrentSpriteState() const {
 Vec2 AbilityModuleManager::GetCurrentVisualUp() const {
     const AbilityModule* m = m_CurrentlyUsedModule.Get();
     return m ? m->GetCurrentVisualUp() : Vec2::Up();
+}
+
+SpriteState AbilityModuleManager::GetSpriteStateOfThisStepsMove() const {
+    if (m_LastMoveStep != GetEngine().GetClock().GetStepCount()) return {};
+    return m_LastMoveSpriteState;
 }
 
 std::string AbilityModuleManager::GetCurrentModuleName() const {

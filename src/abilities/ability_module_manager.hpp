@@ -1,6 +1,7 @@
 #pragma once
 // Owns one copy of each configured ability module per character, picks the module to run every step by
 // priority, starts and ends modules, gives the others their inactive updates and re-selects after the move.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,7 @@ public:
     Vec2 GetCurrentVisualUp() const override;
     // The running module's name for reports, "" when the default movement runs.
     std::string GetCurrentModuleName() const override;
+    SpriteState GetSpriteStateOfThisStepsMove() const override;
 
     void Reflect(FieldVisitor& v) override;
 
@@ -69,6 +71,9 @@ private:
     Ref<AbilityModule> m_CurrentlyUsedModule;
     Ref<CharacterControllerBase> m_CharacterController;
     bool m_Initialised = false;
+    // The module that moved the character last, for the sprite: its state and the step it moved in.
+    SpriteState m_LastMoveSpriteState;
+    uint64_t m_LastMoveStep = 0;
 };
 
 }  // namespace velmar

@@ -27,6 +27,9 @@ public:
     virtual Vec2 GetCurrentVisualUp() const = 0;
     // The running module's name; "" when none runs.
     virtual std::string GetCurrentModuleName() const = 0;
+    // The sprite state of the module that moved the character in the current step, "" when none did. A
+    // move that lasts one step has ended again by the time frames ask for the current state.
+    virtual SpriteState GetSpriteStateOfThisStepsMove() const { return {}; }
 };
 
 }  // namespace velmar

@@ -66,6 +66,14 @@ void SpriteAnimator::OnFixedStep() {
     if (Distance(m_LastFixedUpdatePosition, m_CurrentFixedUpdatePosition) > m_InterpolationLimit) {
         m_LastFixedUpdatePosition = m_CurrentFixedUpdatePosition;
     }
+    // A one-step move (a dash, a double jump) has ended before any frame asks for the state: start its
+    // one-shot animation here, and the frames hold it to its end.
+    const AbilityDriver* driver = m_CharacterController->GetAbilityModuleManager();
+    const Animator* animator = m_SpriteAnimator.Get();
+    if (driver && animator && !DirectStateHolds()) {
+        const SpriteState moved = driver->GetSpriteStateOfThisStepsMove();
+        if (!moved.empty() && animator->IsOneShot(m_Prefix + moved)) PlayState(moved);
+    }
 }
 
 Vec3 SpriteAnimator::GetInterpolatedPosition() {
@@ -140,7 +148,10 @@ void SpriteAnimator::OnLateFrame() {
 
     if (!DirectStateHolds()) {
         m_DirectState = false;
-        PlayState(controller.GetCurrentSpriteState());
+        const std::string state = controller.GetCurrentSpriteState();
+        // A move that lasts one step (a dash, a double jump) shows its one-shot animation to the end, or
+        // no player would ever see it; another one-shot takes over at once.
+        if (!OneShotHolds(state)) PlayState(state);
     }
 }
 
@@ -150,6 +161,13 @@ bool SpriteAnimator::DirectStateHolds() const {
     if (controller && !controller->IsEnabled()) return true;
     const Animator* animator = m_SpriteAnimator.Get();
     return animator && !animator->IsStateFinished();
+}
+
+bool SpriteAnimator::OneShotHolds(const std::string& a_Next) const {
+    const Animator* animator = m_SpriteAnimator.Get();
+    if (!animator || !m_CurrentAnimationName || *m_CurrentAnimationName == a_Next) return false;
+    if (!animator->IsOneShot(animator->CurrentState()) || animator->IsStateFinished()) return false;
+    return !animator->IsOneShot(m_Prefix + a_Next);
 }
 
 void SpriteAnimator::StartAnimation(const std::string& a_Name) {

@@ -60,6 +60,8 @@ private:
     bool CharacterMissing();
     void PlayState(const std::string& a_Name);
     bool DirectStateHolds() const;
+    // The playing one-shot state, reported by the controller, has not ended and a_Next is no one-shot.
+    bool OneShotHolds(const std::string& a_Next) const;
 
     std::optional<std::string> m_CurrentAnimationName;
     Vec2 m_LastGoodDirection;

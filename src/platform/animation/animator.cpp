@@ -96,6 +96,16 @@ bool AnimationStateMachine::IsStateFinished() const {
     return clip && !clip->loop && m_Time >= clip->Duration();
 }
 
+bool AnimationStateMachine::IsOneShot(std::string_view state, int layer) const {
+    if (!m_Controller || layer != 0) return false;
+    for (const AnimatorState& s : m_Controller->states) {
+        if (s.name != state) continue;
+        const auto clip = static_cast<size_t>(s.clip);
+        return s.clip >= 0 && clip < m_Controller->clips.size() && !m_Controller->clips[clip].loop;
+    }
+    return false;
+}
+
 void AnimationStateMachine::Enter(int state, float time) {
     m_State = state;
     m_Time = time;

@@ -95,6 +95,8 @@ public:
     float NormalizedTime() const;
     // A state whose clip does not loop has played to its end.
     bool IsStateFinished() const;
+    // The state plays a clip that does not loop: a one-shot that has an end.
+    bool IsOneShot(std::string_view state, int layer = 0) const;
     int CurrentSpriteFrame() const { return m_Frame; }
 
     float speed = 1.0f;

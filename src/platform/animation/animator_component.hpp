@@ -30,6 +30,7 @@ public:
     void ResetTrigger(std::string_view name) { m_Machine.ResetTrigger(name); }
     const std::string& CurrentState() const { return m_Machine.CurrentState(); }
     bool IsStateFinished() const { return m_Machine.IsStateFinished(); }
+    bool IsOneShot(std::string_view state) const { return m_Machine.IsOneShot(state); }
     // Code-built controllers (tests, UI) instead of a named one.
     void SetController(std::shared_ptr<const AnimatorController> controller);
     AnimationStateMachine& Machine() { return m_Machine; }

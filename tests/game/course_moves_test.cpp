@@ -1,0 +1,88 @@
+// The movement course (content/scenes/course_moves.json): its recorded route replays to the finish, and on
+// the way every movement module of the hero runs, each showing its own sprite state.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "abilities/ability_module_manager.hpp"
+#include "abilities/dash_module.hpp"
+#include "abilities/double_jump_module.hpp"
+#include "character/character_controller_base.hpp"
+#include "game/finish_level.hpp"
+#include "game/game_prefs.hpp"
+#include "game/level_timer.hpp"
+#include "platform/engine.hpp"
+#include "platform/input/input_service.hpp"
+#include "platform/input/input_track.hpp"
+#include "platform/input/scripted_input_device.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs/memory_prefs_store.hpp"
+#include "platform/scene_file.hpp"
+#include "platform/services/local_adverts.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace velmar {
+namespace {
+
+TEST(CourseMoves, TheRecordedRouteUsesEveryMoveAndFinishes) {
+    Log::SetEchoToStderr(false);
+    Log::Clear();
+    TimeManager::start = true;
+    const std::string content = VELMAR_CONTENT_DIR;
+    std::string error;
+    std::optional<InputTrack> track = ReadTrack(content + "/tracks/course_moves.track", &error);
+    ASSERT_TRUE(track) << error;
+    Engine engine;
+    SetTemplateDirectory(content + "/templates");
+    UseSceneFiles(engine);
+    engine.GetClock().SetFixedStep(track->fixedStep);
+    engine.GetRandom().Seed(track->seed);
+    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
+    const int64_t endStep = track->EndStep();
+    engine.AddService<InputService>(
+        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
+    UseUi(engine);
+    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+    engine.SetBuildList({{"menu", content + "/scenes/menu.json"}, {"results", content + "/scenes/results.json"}});
+    ASSERT_TRUE(engine.LoadSceneFile(content + "/scenes/course_moves.json"));
+    FinishLevel* finish = engine.GetActiveScene().FindComponent<FinishLevel>();
+    ASSERT_NE(finish, nullptr);
+    auto* hero = engine.GetActiveScene().FindObjectsWithTag("Player").at(0)->GetComponent<CharacterControllerBase>();
+    ASSERT_NE(hero, nullptr);
+    auto* manager = dynamic_cast<AbilityModuleManager*>(hero->GetAbilityModuleManager());
+    ASSERT_NE(manager, nullptr);
+    auto* dash = dynamic_cast<DashModule*>(manager->GetModuleWithName("Dash"));
+    auto* doubleJump = dynamic_cast<DoubleJumpModule*>(manager->GetModuleWithName("DoubleJump"));
+    ASSERT_TRUE(dash && doubleJump);
+    const double neverDashed = dash->GetLastDashTime();
+    int doubleJumps = 0;
+    int jumpsLeft = doubleJump->GetDoubleJumpsLeft();
+    std::set<std::string> modules;
+    std::set<std::string> states;
+    bool died = false;
+    while (static_cast<int64_t>(engine.GetClock().GetStepCount()) <= endStep && !finish->HasFinished()) {
+        engine.RunFrame(1.0 / 60.0);
+        if (engine.GetClock().GetTimeScale() == 0.0f) {
+            died = true;
+            break;
+        }
+        modules.insert(hero->GetRunningModuleName());
+        if (doubleJump->GetDoubleJumpsLeft() < jumpsLeft) ++doubleJumps;
+        jumpsLeft = doubleJump->GetDoubleJumpsLeft();
+        states.insert(hero->GetCurrentSpriteState());
+    }
+    EXPECT_FALSE(died);
+    EXPECT_TRUE(finish->HasFinished());
+    ASSERT_NE(LevelTimer::levelTime.Get(), nullptr);
+    EXPECT_GT(LevelTimer::levelTime.Get()->time, 10.0f);
+    // The one-step moves end within their step, so they show in their modules' state.
+    EXPECT_GT(dash->GetLastDashTime(), neverDashed);
+    EXPECT_EQ(doubleJumps, 2) << "up the step, and over the dash gap";
+    for (const char* m : {"Slide", "Crouch", "Sprint", "Jetpack"}) EXPECT_TRUE(modules.contains(m)) << m;
+    for (const char* s : {"Slide", "Crouch", "Sprint", "Jetpack"}) EXPECT_TRUE(states.contains(s)) << s;
+}
+
+}  // namespace
+}  // namespace velmar
