@@ -121,6 +121,9 @@ TEST_F(HeroFeetTest, TheSpriteStandsOnTheGroundStandingRunningAndLanding) {
         Frame();
     } while (collider->IsGrounded() && ++frames < 10);
     ASSERT_FALSE(collider->IsGrounded());
+    // Let go at once: a held jump button would start the jetpack once the rise ends.
+    pad->up.insert("Jump");
+    ++pad->id;
     frames = 0;
     while (!collider->IsGrounded() && ++frames < 120) Frame();
     ASSERT_TRUE(collider->IsGrounded());
