@@ -246,8 +246,10 @@ void HeroStep(benchmark::State& state, bool withModules, bool useMoves) {
     }
     std::vector<AbilityModule*> templates;
     if (withModules) {
-        templates = {Template<CrouchingModule>(scene, "Crouch", 20), Template<SlidingModule>(scene, "Slide", 30),
-                     Template<SprintModule>(scene, "Sprint", 10),    Template<DashModule>(scene, "Dash", 60),
+        templates = {Template<CrouchingModule>(scene, "Crouch", 20),
+                     Template<SlidingModule>(scene, "Slide", 30),
+                     Template<SprintModule>(scene, "Sprint", 10),
+                     Template<DashModule>(scene, "Dash", 60),
                      Template<DoubleJumpModule>(scene, "DoubleJump", 50),
                      Template<JetpackModule>(scene, "Jetpack", 40)};
     }
@@ -262,7 +264,8 @@ void HeroStep(benchmark::State& state, bool withModules, bool useMoves) {
     controller->m_AbilityManager = manager;
     auto* input = heroObject->AddComponent<PlayerInput>();
     input->m_Inputs.push_back(Element("Move", InputType::Direction, "Horizontal", "Vertical"));
-    for (const char* b : {"Jump", "Crouch", "Sprint", "Dash"}) input->m_Inputs.push_back(Element(b, InputType::Button));
+    for (const char* b : {"Jump", "Crouch", "Sprint", "Dash"})
+        input->m_Inputs.push_back(Element(b, InputType::Button));
     input->m_Inputs.push_back(Element("Aim", InputType::Direction, "AimHorizontal", "AimVertical"));
     input->m_CharacterController = controller;
     heroObject->SetActive(true);

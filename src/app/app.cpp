@@ -132,7 +132,8 @@ private:
 // How long a replay that ends at the finish runs on for the transition to the results scene.
 constexpr double kResultsWaitSeconds = 10.0;
 
-// Frames drawn after a headless run ends, before its --screenshot, so a scene that just loaded has appeared.
+// Frames drawn after a headless run ends on the results scene, before its --screenshot, so that scene has
+// appeared.
 constexpr int kScreenshotSettleFrames = 45;
 
 // A window (or, headless, an offscreen surface for --screenshot) and the render pass that draws into it.
@@ -247,8 +248,10 @@ int RunGame(const AppOptions& options) {
             engine.RunFrame(frameDelta, stepLimit);
             if (reporter && reporter->RunIsOver()) break;
         }
-        // A picture of the end shows the scene the run ended in: a few more frames, and no more steps.
-        if (window && !options.screenshot.empty()) {
+        // A picture of a finished run shows the results scene it ended in: a few more frames, and no more
+        // steps. Any other run's picture is the frame that drew its last step, so a one-shot animation (a
+        // dash, a double jump) started there is still on screen.
+        if (window && !options.screenshot.empty() && reporter && reporter->RunIsOver()) {
             const uint64_t done = engine.GetClock().GetStepCount();
             for (int frame = 0; frame < kScreenshotSettleFrames; ++frame) engine.RunFrame(frameDelta, done);
         }

@@ -1,5 +1,5 @@
 // The movement course (content/scenes/course_moves.json): its recorded route replays to the finish, and on
-// the way every movement module of the hero runs, each showing its own sprite state.
+// the way every movement module of the hero runs, each showing its own sprite state on the hero's sprite.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "game/finish_level.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
+#include "platform/animation/animator_component.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input_service.hpp"
 #include "platform/input/input_track.hpp"
@@ -45,11 +46,13 @@ TEST(CourseMoves, TheRecordedRouteUsesEveryMoveAndFinishes) {
         std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
     UseUi(engine);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    engine.SetBuildList({{"menu", content + "/scenes/menu.json"}, {"results", content + "/scenes/results.json"}});
+    engine.SetBuildList(
+        {{"menu", content + "/scenes/menu.json"}, {"results", content + "/scenes/results.json"}});
     ASSERT_TRUE(engine.LoadSceneFile(content + "/scenes/course_moves.json"));
     FinishLevel* finish = engine.GetActiveScene().FindComponent<FinishLevel>();
     ASSERT_NE(finish, nullptr);
-    auto* hero = engine.GetActiveScene().FindObjectsWithTag("Player").at(0)->GetComponent<CharacterControllerBase>();
+    auto* hero =
+        engine.GetActiveScene().FindObjectsWithTag("Player").at(0)->GetComponent<CharacterControllerBase>();
     ASSERT_NE(hero, nullptr);
     auto* manager = dynamic_cast<AbilityModuleManager*>(hero->GetAbilityModuleManager());
     ASSERT_NE(manager, nullptr);
@@ -59,8 +62,13 @@ TEST(CourseMoves, TheRecordedRouteUsesEveryMoveAndFinishes) {
     const double neverDashed = dash->GetLastDashTime();
     int doubleJumps = 0;
     int jumpsLeft = doubleJump->GetDoubleJumpsLeft();
+    SceneObject* visual = engine.GetActiveScene().FindObject("Visual");
+    ASSERT_NE(visual, nullptr);
+    const Animator* sprite = visual->GetComponent<Animator>();
+    ASSERT_NE(sprite, nullptr);
     std::set<std::string> modules;
     std::set<std::string> states;
+    std::set<std::string> drawn;
     bool died = false;
     while (static_cast<int64_t>(engine.GetClock().GetStepCount()) <= endStep && !finish->HasFinished()) {
         engine.RunFrame(1.0 / 60.0);
@@ -72,6 +80,7 @@ TEST(CourseMoves, TheRecordedRouteUsesEveryMoveAndFinishes) {
         if (doubleJump->GetDoubleJumpsLeft() < jumpsLeft) ++doubleJumps;
         jumpsLeft = doubleJump->GetDoubleJumpsLeft();
         states.insert(hero->GetCurrentSpriteState());
+        drawn.insert(sprite->CurrentState());
     }
     EXPECT_FALSE(died);
     EXPECT_TRUE(finish->HasFinished());
@@ -82,6 +91,10 @@ TEST(CourseMoves, TheRecordedRouteUsesEveryMoveAndFinishes) {
     EXPECT_EQ(doubleJumps, 2) << "up the step, and over the dash gap";
     for (const char* m : {"Slide", "Crouch", "Sprint", "Jetpack"}) EXPECT_TRUE(modules.contains(m)) << m;
     for (const char* s : {"Slide", "Crouch", "Sprint", "Jetpack"}) EXPECT_TRUE(states.contains(s)) << s;
+    // What the player sees: every move's own animation, the one-step dash and double jump included.
+    for (const char* s : {"Slide", "Crouch", "Sprint", "Dash", "DoubleJump", "Jetpack"}) {
+        EXPECT_TRUE(drawn.contains(s)) << s;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ namespace {
 
 constexpr float kThigh = 16.0f, kShin = 16.0f, kTorso = 25.0f, kUpperArm = 13.0f, kForearm = 12.0f;
 constexpr float kHeadRadius = 16.5f, kOutline = 2.4f;
+// How far the lowest ankle or toe sits above the ground line: the boot's radius and outline.
+constexpr float kBootClearance = 6.5f;
+// A spinning figure turns about this point above the hip, about its middle.
+constexpr float kSpinPivotHeight = 8.0f;
 
 Vec2 Dir(float deg) { return {std::sin(deg * kDegToRad), -std::cos(deg * kDegToRad)}; }
 
@@ -29,7 +33,35 @@ Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 struct Skeleton {
     Vec2 hip, neck, shoulder, head, headUp, headForward;
     std::array<Vec2, 2> knee, ankle, toe, elbow, hand;
+
+    // Every point of the figure (not the head's axes).
+    template <class F>
+    void ForEachJoint(F&& f) {
+        for (Vec2* v : {&hip, &neck, &shoulder, &head}) f(*v);
+        for (int i = 0; i < 2; ++i) {
+            for (Vec2* v : {&knee[i], &ankle[i], &toe[i], &elbow[i], &hand[i]}) f(*v);
+        }
+    }
 };
+
+using ScarfPoints = std::array<Vec2, 6>;
+
+// The scarf streams back from the neck; lift 0 hangs down the back, 1 flies straight behind.
+ScarfPoints ScarfLine(const Skeleton& s, const Pose& p) {
+    ScarfPoints pts;
+    const Vec2 back = Vec2{-1.0f, 0.0f};
+    const Vec2 down = Vec2{-0.25f, -1.0f}.Normalized();
+    const Vec2 dir = Lerp(down, back, Clamp01(p.scarfLift)).Normalized();
+    const Vec2 normal{-dir.y, dir.x};
+    for (size_t k = 0; k < pts.size(); ++k) {
+        const float t = static_cast<float>(k);
+        const float wave = std::sin(p.scarfPhase + t * 1.1f) * t * 0.9f * (0.3f + p.scarfLift);
+        pts[k] = s.neck + Vec2{-2.0f, -3.0f} + dir * (t * 4.6f) + normal * wave;
+    }
+    return pts;
+}
+
+float ScarfRadius(size_t k) { return 3.4f - 0.35f * static_cast<float>(k); }
 
 Skeleton Solve(const Pose& p) {
     Skeleton s;
@@ -49,15 +81,36 @@ Skeleton Solve(const Pose& p) {
         s.elbow[i] = s.shoulder + Dir(p.arm[i] + p.torso) * kUpperArm;
         s.hand[i] = s.elbow[i] + Dir(p.arm[i] + p.torso + p.elbow[i]) * kForearm;
     }
+    if (p.spin != 0.0f) {
+        // Turn every joint forward (clockwise, the hero facing +x) about the middle of the body.
+        const Vec2 pivot = s.hip + up * kSpinPivotHeight;
+        const float c = std::cos(p.spin * kDegToRad), sn = std::sin(p.spin * kDegToRad);
+        const auto turn = [&](Vec2 v) { return Vec2{v.x * c + v.y * sn, -v.x * sn + v.y * c}; };
+        s.ForEachJoint([&](Vec2& v) { v = pivot + turn(v - pivot); });
+        s.headUp = turn(s.headUp);
+        s.headForward = turn(s.headForward);
+    }
     if (p.grounded) {
-        // Stand on the ground line: the lowest ankle sits a boot radius and outline above y = 0.
+        // Rest on the ground line: the boots sit a boot radius and outline above y = 0 when they are the
+        // lowest part; a sprawled pose (a slide on the back) rests on its hips, hands or head instead.
+        const Vec2 bodyUp = (s.shoulder - s.hip).Normalized();
+        const Vec2 side{bodyUp.y, -bodyUp.x};
         float lowest = 1e9f;
-        for (int i = 0; i < 2; ++i) lowest = std::min({lowest, s.ankle[i].y, s.toe[i].y});
-        const Vec2 shift{0.0f, 6.5f - lowest};
-        for (Vec2* v : {&s.hip, &s.neck, &s.shoulder, &s.head}) *v += shift;
+        const auto reach = [&](Vec2 v, float radius) { lowest = std::min(lowest, v.y - radius); };
         for (int i = 0; i < 2; ++i) {
-            for (Vec2* v : {&s.knee[i], &s.ankle[i], &s.toe[i], &s.elbow[i], &s.hand[i]}) *v += shift;
+            reach(s.ankle[i], kBootClearance);
+            reach(s.toe[i], kBootClearance);
+            reach(s.knee[i], 5.0f + kOutline);
+            reach(s.elbow[i], 4.0f + kOutline);
+            reach(s.hand[i], 3.9f + kOutline);
         }
+        reach(s.head, kHeadRadius + kOutline);
+        reach(s.shoulder, 10.0f + kOutline);
+        for (float k : {-1.0f, 1.0f}) reach(s.hip - bodyUp * 6.0f + side * (11.0f * k), kOutline);
+        const ScarfPoints scarf = ScarfLine(s, p);
+        for (size_t k = 0; k < scarf.size(); ++k) reach(scarf[k], ScarfRadius(k) + kOutline);
+        const Vec2 shift{0.0f, -lowest};
+        s.ForEachJoint([&](Vec2& v) { v += shift; });
     }
     return s;
 }
@@ -109,24 +162,13 @@ public:
     }
 
     void Scarf(const Skeleton& s, const Pose& p) {
-        // Streams back from the neck; lift 0 hangs down the back, 1 flies straight behind.
-        std::array<Vec2, 6> pts;
-        const Vec2 back = Vec2{-1.0f, 0.0f};
-        const Vec2 down = Vec2{-0.25f, -1.0f}.Normalized();
-        const Vec2 dir = Lerp(down, back, Clamp01(p.scarfLift)).Normalized();
-        const Vec2 normal{-dir.y, dir.x};
-        for (size_t k = 0; k < pts.size(); ++k) {
-            const float t = static_cast<float>(k);
-            const float wave = std::sin(p.scarfPhase + t * 1.1f) * t * 0.9f * (0.3f + p.scarfLift);
-            pts[k] = s.neck + Vec2{-2.0f, -3.0f} + dir * (t * 4.6f) + normal * wave;
-        }
+        const ScarfPoints pts = ScarfLine(s, p);
         for (int pass = 0; pass < 2; ++pass) {
             const float g = pass == 0 ? kOutline : 0.0f;
             const Color c = pass == 0 ? kOutlineColor : kScarf;
             for (size_t k = 0; k + 1 < pts.size(); ++k) {
-                const float r0 = 3.4f - 0.35f * static_cast<float>(k),
-                            r1 = 3.4f - 0.35f * static_cast<float>(k + 1);
-                m_Canvas.FillSegment(ToPixel(pts[k]), ToPixel(pts[k + 1]), r0 + g, r1 + g, c);
+                m_Canvas.FillSegment(ToPixel(pts[k]), ToPixel(pts[k + 1]), ScarfRadius(k) + g,
+                                     ScarfRadius(k + 1) + g, c);
             }
         }
     }
@@ -142,6 +184,39 @@ public:
             {0.62f, 0.44f, 0.24f, 1});
         m_Canvas.FillSegment(ToPixel(c - up * 1.0f - fwd * 3.0f), ToPixel(c - up * 1.0f + fwd * 2.0f), 1.6f,
                              {0.45f, 0.30f, 0.15f, 1});
+    }
+
+    // A bronze tank on the back in place of the pack, firing a flame down out of its nozzle: the flame
+    // swells out of the nozzle and tapers to its tip.
+    void Jetpack(const Skeleton& s, float flame) {
+        const Vec2 up = (s.shoulder - s.hip).Normalized();
+        const Vec2 fwd{up.y, -up.x};
+        const Vec2 c = s.hip + up * 14.0f - fwd * 13.0f;
+        const Vec2 nozzle = c - up * 12.5f;
+        const Vec2 down = (-up - fwd * 0.15f).Normalized();
+        const auto tongue = [&](float length, float width, Color color) {
+            const Vec2 swell = nozzle + down * (length * 0.3f);
+            m_Canvas.FillSegment(ToPixel(nozzle), ToPixel(swell), width * 0.6f, width, color);
+            m_Canvas.FillSegment(ToPixel(swell), ToPixel(nozzle + down * length), width, 1.0f, color);
+        };
+        tongue(flame, 10.0f, {0.96f, 0.36f, 0.08f, 1.0f});
+        tongue(flame * 0.75f, 7.0f, {1.0f, 0.70f, 0.15f, 1.0f});
+        tongue(flame * 0.42f, 4.0f, {1.0f, 0.96f, 0.75f, 1.0f});
+        Part(
+            [&](float g, Color col) {
+                m_Canvas.FillSegment(ToPixel(nozzle + up * 3.0f), ToPixel(nozzle), 3.4f + g, 4.8f + g, col);
+            },
+            {0.30f, 0.28f, 0.30f, 1});
+        Part(
+            [&](float g, Color col) {
+                m_Canvas.FillSegment(ToPixel(c - up * 9.0f), ToPixel(c + up * 8.0f), 7.5f + g, 7.5f + g, col);
+            },
+            {0.80f, 0.56f, 0.22f, 1});
+        // A highlight down the tank and a band around it.
+        m_Canvas.FillSegment(ToPixel(c - up * 7.0f - fwd * 3.5f), ToPixel(c + up * 6.0f - fwd * 3.5f), 1.5f,
+                             {0.99f, 0.86f, 0.52f, 1});
+        m_Canvas.FillSegment(ToPixel(c + up * 1.0f - fwd * 7.0f), ToPixel(c + up * 1.0f + fwd * 7.0f), 1.4f,
+                             {0.45f, 0.30f, 0.14f, 1});
     }
 
     void Body(const Skeleton& s) {
@@ -218,7 +293,11 @@ void DrawFigure(RasterCanvas& canvas, Vec2 origin, const Pose& pose) {
     f.Arm(s, 0, true);
     f.Leg(s, 0, true);
     f.Scarf(s, pose);
-    f.Pack(s);
+    if (pose.jetFlame > 0.0f) {
+        f.Jetpack(s, pose.jetFlame);
+    } else {
+        f.Pack(s);
+    }
     f.Body(s);
     f.Head(s, pose);
     f.Leg(s, 1, false);
@@ -249,6 +328,7 @@ std::vector<StateArt> HeroArt() {
     AddAirStates(art);
     AddCrouchStates(art);
     AddSprintStates(art);
+    AddBoostStates(art);
     AddWallStates(art);
     AddClimbStates(art);
     AddSwimStates(art);

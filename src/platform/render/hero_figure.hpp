@@ -20,7 +20,7 @@ inline constexpr float kPi = 3.14159265358979f;
 // the hero faces). Index 0 is the far limb, 1 the near one.
 struct Pose {
     Vec2 hip{0.0f, 36.0f};
-    bool grounded = true;  // shift the figure so its lowest foot stands on the ground line
+    bool grounded = true;  // shift the figure so its lowest point rests on the ground line
     float torso = 0.0f;    // lean forward
     float head = 0.0f;     // nod forward, relative to the torso
     std::array<float, 2> thigh{0, 0};
@@ -30,6 +30,8 @@ struct Pose {
     float scarfLift = 0.2f;            // 0 hangs, 1 streams straight back
     float scarfPhase = 0.0f;
     bool eyesClosed = false;
+    float spin = 0.0f;      // turns the whole figure forward about its middle (tumbles, flat dives)
+    float jetFlame = 0.0f;  // > 0: the pack is a jetpack firing a flame this long, in pose units
 };
 
 // Draws the figure with its feet at `origin` (pixels of the canvas, y down) and y up in pose units.
@@ -52,8 +54,9 @@ struct StateArt {
 // The groups of states, each appending its states in a fixed order.
 void AddGroundStates(std::vector<StateArt>& art);  // standing, running, dangling over an edge
 void AddAirStates(std::vector<StateArt>& art);     // jumps and falls
-void AddCrouchStates(std::vector<StateArt>& art);
+void AddCrouchStates(std::vector<StateArt>& art);  // crouching and sliding
 void AddSprintStates(std::vector<StateArt>& art);  // sprinting and braking
+void AddBoostStates(std::vector<StateArt>& art);   // dash, double jump and jetpack
 void AddWallStates(std::vector<StateArt>& art);    // wall run, ledge hangs, wall slide
 void AddClimbStates(std::vector<StateArt>& art);   // ladders, nets and ropes
 void AddSwimStates(std::vector<StateArt>& art);

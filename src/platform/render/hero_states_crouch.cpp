@@ -1,4 +1,4 @@
-// Crouching, moving and still.
+// Crouching, moving and still, and sliding.
 #include <cmath>
 
 #include "platform/render/hero_figure.hpp"
@@ -28,6 +28,22 @@ void AddCrouchStates(std::vector<StateArt>& art) {
                        p.arm = {10.0f, 30.0f};
                        p.elbow = {40.0f, 50.0f};
                        p.scarfLift = 0.1f;
+                       return p;
+                   }});
+    // Feet first along the ground: leaning back on the far hand, the near leg straight out in front, the far
+    // knee up.
+    art.push_back({"Slide", 2, 8.0f, true, [](int k, int) {
+                       Pose p;
+                       const float f = static_cast<float>(k);
+                       p.hip = {-10.0f, 36.0f};
+                       p.torso = -42.0f;
+                       p.head = 36.0f + 2.0f * f;
+                       p.thigh = {118.0f, 80.0f + 2.0f * f};
+                       p.knee = {118.0f, 2.0f};
+                       p.arm = {-14.0f, 100.0f - 6.0f * f};
+                       p.elbow = {4.0f, 30.0f};
+                       p.scarfLift = 0.95f;
+                       p.scarfPhase = f * 2.5f;
                        return p;
                    }});
 }

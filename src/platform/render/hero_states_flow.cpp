@@ -7,7 +7,8 @@ void AddFlowStates(std::vector<StateArt>& art) {
     art.push_back({"Death", 4, 8.0f, false, [](int k, int) {
                        Pose p;
                        const float t = static_cast<float>(k) / 3.0f;
-                       p.grounded = k < 2;
+                       // Rests on the ground line to the end: placed by hand, the lying frames hung their
+                       // scarf below their cell.
                        p.hip = {12.0f * t, Lerp(42.0f, 8.0f, t)};
                        p.torso = Lerp(-20.0f, -88.0f, t);
                        p.head = Lerp(15.0f, 0.0f, t);
@@ -15,7 +16,7 @@ void AddFlowStates(std::vector<StateArt>& art) {
                        p.knee = {Lerp(20.0f, 12.0f, t), Lerp(40.0f, 25.0f, t)};
                        p.arm = {Lerp(150.0f, 200.0f, t), Lerp(120.0f, 170.0f, t)};
                        p.elbow = {20.0f, 20.0f};
-                       p.scarfLift = Lerp(0.5f, 0.0f, t);
+                       p.scarfLift = Lerp(0.5f, 0.9f, t);
                        p.eyesClosed = k >= 2;
                        return p;
                    }});

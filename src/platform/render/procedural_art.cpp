@@ -201,15 +201,18 @@ SpriteSheet GenerateHeroSpriteSheet() {
     for (const hero_art::StateArt& a : art) total += a.frames;
     const int rows = (total + sheet.columns - 1) / sheet.columns;
     sheet.atlas = Image(sheet.columns * sheet.cellSize, rows * sheet.cellSize);
-    RasterCanvas canvas(sheet.atlas);
     int frame = 0;
     for (const hero_art::StateArt& a : art) {
         sheet.clips.push_back({a.name, frame, a.frames, a.fps, a.loop});
         for (int k = 0; k < a.frames; ++k, ++frame) {
-            const int col = frame % sheet.columns, row = frame / sheet.columns;
-            const Vec2 origin{col * sheet.cellSize + sheet.cellSize * 0.5f,
-                              (row + 1) * sheet.cellSize - groundLine};
-            hero_art::DrawFigure(canvas, origin, a.pose(k, a.frames));
+            // Each frame is drawn into a cell of its own: a pose that overflows is cut at its own border
+            // (which the sheet test catches) instead of painting into a neighbouring frame.
+            Image cell(sheet.cellSize, sheet.cellSize);
+            RasterCanvas canvas(cell);
+            hero_art::DrawFigure(canvas, {sheet.cellSize * 0.5f, sheet.cellSize - groundLine},
+                                 a.pose(k, a.frames));
+            sheet.atlas.Blit(cell, (frame % sheet.columns) * sheet.cellSize,
+                             (frame / sheet.columns) * sheet.cellSize);
         }
     }
     return sheet;

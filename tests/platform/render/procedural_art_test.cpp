@@ -9,22 +9,37 @@
 namespace velmar {
 namespace {
 
-// Opaque pixels in one frame of the sheet, and their bounding box.
-struct Coverage {
-    int opaque = 0;
+// Every frame keeps this many empty pixels along each border of its cell: nothing is cut off, and the atlas
+// sampled at a quarter of its size (the hero seen small, through its mip levels) never blends in a
+// neighbouring frame.
+constexpr int kCellMargin = 4;
+
+struct Extent {
     int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+    void Add(int x, int y) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+};
+
+// Opaque pixels in one frame of the sheet and their bounding box, and the box of every pixel drawn at all.
+struct Coverage : Extent {
+    int opaque = 0;
+    Extent inked;
 };
 
 Coverage FrameCoverage(const SpriteSheet& sheet, int frame) {
     Coverage c;
     const int x0 = (frame % sheet.columns) * sheet.cellSize, y0 = (frame / sheet.columns) * sheet.cellSize;
     for (int y = 0; y < sheet.cellSize; ++y)
-        for (int x = 0; x < sheet.cellSize; ++x)
-            if (sheet.atlas.Get(x0 + x, y0 + y).a > 128) {
+        for (int x = 0; x < sheet.cellSize; ++x) {
+            const uint8_t a = sheet.atlas.Get(x0 + x, y0 + y).a;
+            if (a > 0) c.inked.Add(x, y);
+            if (a > 128) {
                 ++c.opaque;
-                c.minX = std::min(c.minX, x), c.maxX = std::max(c.maxX, x);
-                c.minY = std::min(c.minY, y), c.maxY = std::max(c.maxY, y);
+                c.Add(x, y);
             }
+        }
     return c;
 }
 
@@ -43,7 +58,9 @@ TEST(ProceduralArt, HeroSheetHasEveryStateWithDrawnFramesInsideTheirCells) {
                               "ClimbIdle",  "Zipline",
                               "Skateline",  "Swim",
                               "SwimIdle",   "Death",
-                              "Throw"};
+                              "Throw",      "Slide",
+                              "Dash",       "DoubleJump",
+                              "Jetpack"};
     for (const char* name : required) {
         const SpriteClipInfo* clip = sheet.Find(name);
         ASSERT_NE(clip, nullptr) << name;
@@ -51,12 +68,13 @@ TEST(ProceduralArt, HeroSheetHasEveryStateWithDrawnFramesInsideTheirCells) {
         std::set<int> sizes;
         for (int k = 0; k < clip->frameCount; ++k) {
             const Coverage c = FrameCoverage(sheet, clip->firstFrame + k);
-            // A figure, not a speck or a filled cell, and not cut off at the cell's border.
+            // A figure, not a speck or a filled cell, and inside its cell's margin on all four sides.
             EXPECT_GT(c.opaque, 1200) << name << " frame " << k;
             EXPECT_LT(c.opaque, sheet.cellSize * sheet.cellSize / 3) << name << " frame " << k;
-            EXPECT_GT(c.minX, 0) << name << " frame " << k;
-            EXPECT_LT(c.maxX, sheet.cellSize - 1) << name << " frame " << k;
-            EXPECT_GT(c.minY, 0) << name << " frame " << k;
+            EXPECT_GE(c.inked.minX, kCellMargin) << name << " frame " << k;
+            EXPECT_LT(c.inked.maxX, sheet.cellSize - kCellMargin) << name << " frame " << k;
+            EXPECT_GE(c.inked.minY, kCellMargin) << name << " frame " << k;
+            EXPECT_LT(c.inked.maxY, sheet.cellSize - kCellMargin) << name << " frame " << k;
             sizes.insert(c.opaque);
         }
         if (clip->frameCount > 1) {
