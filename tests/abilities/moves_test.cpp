@@ -109,7 +109,8 @@ TEST(SprintModule, AJumpKeepsTheSprintSpeedAndTheAirAddsNothingAboveIt) {
 // ---- dash -----------------------------------------------------------------------------------------
 
 // A hero high in the air over a far floor.
-MoveRig AirHero(const std::vector<std::string>& modules, const std::function<void(AbilityModule&)>& configure = {}) {
+MoveRig AirHero(const std::vector<std::string>& modules,
+                const std::function<void(AbilityModule&)>& configure = {}) {
     return MoveRig(Flat, {0.0f, 40.0f, 0.0f}, modules, {}, configure);
 }
 
@@ -123,7 +124,8 @@ TEST(DashModule, DashesAtItsStrengthInEachOfEightAimedDirections) {
     for (int k = 0; k < 8; ++k) {
         const float a = static_cast<float>(k) * 45.0f * kDegToRad;
         // A full stick push; diagonals come from a square key pad, (1, 1) before clamping.
-        const Vec2 stick = (k % 2 == 0) ? Vec2{std::cos(a), std::sin(a)} : Vec2{std::cos(a), std::sin(a)} * 1.414f;
+        const Vec2 stick =
+            (k % 2 == 0) ? Vec2{std::cos(a), std::sin(a)} : Vec2{std::cos(a), std::sin(a)} * 1.414f;
         SCOPED_TRACE(k * 45);
         MoveRig r = AirHero({"Dash"});
         r.Step(2);
@@ -143,9 +145,8 @@ TEST(DashModule, DashesAtItsStrengthInEachOfEightAimedDirections) {
 
 TEST(DashModule, AddsToTheVelocityUnlessItOverridesAndNeedsTheAimPastItsThreshold) {
     {
-        MoveRig r = AirHero({"Dash"}, [](AbilityModule& m) {
-            static_cast<DashModule&>(m).m_OverridePreviousSpeed = false;
-        });
+        MoveRig r = AirHero(
+            {"Dash"}, [](AbilityModule& m) { static_cast<DashModule&>(m).m_OverridePreviousSpeed = false; });
         r.Step(10);
         const Vec2 before = r.V();
         r.Aim({1.0f, 0.0f});
@@ -178,8 +179,8 @@ TEST(DashModule, CooldownAndResetsByGroundWallAndEdge) {
     struct Case {
         const char* name;
         bool wallResets;
-        bool touchWall;   // fall along a wall after the first dash instead of landing
-        bool expectReset; // a second dash is possible after the contact
+        bool touchWall;    // fall along a wall after the first dash instead of landing
+        bool expectReset;  // a second dash is possible after the contact
     };
     const std::vector<Case> cases = {
         {"no contact", true, false, false},
@@ -188,14 +189,17 @@ TEST(DashModule, CooldownAndResetsByGroundWallAndEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveRig r([&](TestCourse& t) {
-            t.Floor(0.0f, -200.0f, 400.0f);
-            t.Wall(3.0f, true, 0.0f, 80.0f);
-        }, {0.0f, 40.0f, 0.0f}, {"Dash"}, {}, [&](AbilityModule& m) {
-            auto& d = static_cast<DashModule&>(m);
-            d.m_ResetDashsAfterTouchingWall = c.wallResets;
-            d.m_ResetDashsAfterTouchingEdge = c.wallResets;
-        });
+        MoveRig r(
+            [&](TestCourse& t) {
+                t.Floor(0.0f, -200.0f, 400.0f);
+                t.Wall(3.0f, true, 0.0f, 80.0f);
+            },
+            {0.0f, 40.0f, 0.0f}, {"Dash"}, {},
+            [&](AbilityModule& m) {
+                auto& d = static_cast<DashModule&>(m);
+                d.m_ResetDashsAfterTouchingWall = c.wallResets;
+                d.m_ResetDashsAfterTouchingEdge = c.wallResets;
+            });
         DashModule* dash = r.Module<DashModule>("Dash");
         r.Step(2);
         r.Aim({c.touchWall ? 1.0f : -1.0f, 0.0f});
@@ -334,10 +338,12 @@ TEST(DoubleJumpModule, AddsToARiseAndWaitsOutTheJustJumpedWindow) {
 // step's inactive update, so the after-move selection chooses the double jump. It must jump in the next
 // step and only then count down.
 TEST(DoubleJumpModule, ARefillByAWallTouchJumpsInsteadOfBeingCountedDown) {
-    MoveRig r([](TestCourse& t) {
-        t.Floor(0.0f, -200.0f, 400.0f);
-        t.Wall(4.0f, true, 0.0f, 80.0f);
-    }, {0.0f, 0.0f, 0.0f}, {"DoubleJump"});
+    MoveRig r(
+        [](TestCourse& t) {
+            t.Floor(0.0f, -200.0f, 400.0f);
+            t.Wall(4.0f, true, 0.0f, 80.0f);
+        },
+        {0.0f, 0.0f, 0.0f}, {"DoubleJump"});
     auto* dj = r.Module<DoubleJumpModule>("DoubleJump");
     FullJump(r, 25);
     Tap(r, "Jump");
@@ -356,6 +362,114 @@ TEST(DoubleJumpModule, ARefillByAWallTouchJumpsInsteadOfBeingCountedDown) {
     EXPECT_EQ(dj->GetDoubleJumpsLeft(), 0);
     EXPECT_NEAR(r.controller->GetLastJumpTime(), r.Now(), 1e-9) << "jumped";
     EXPECT_GE(r.V().y, 26.0f - 1e-3f);
+}
+
+// ---- resets by an edge -----------------------------------------------------------------------------
+
+// Rises straight up beside where the ledge will be and steps to the top of the rise: a dash up from the
+// ground; a jump held to its top and then a double jump held to its top; or a jump held through its top
+// into a short jetpack flight.
+void RiseToTheTop(MoveRig& r, const std::string& module) {
+    r.Step(3);
+    if (module == "Dash") {
+        r.Aim({0.0f, 1.0f});
+        PressDash(r);
+        r.Aim({0.0f, 0.0f});
+    } else if (module == "Jetpack") {
+        r.Button("Jump", true);
+        ASSERT_GT(r.StepUntil([&] { return r.Running() == "Jetpack"; }, 60), 0);
+        r.Step(20);
+        r.Button("Jump", false);
+    } else {
+        r.Button("Jump", true);
+        ASSERT_GT(r.StepUntil([&] { return r.V().y <= 0.0f; }, 60), 0);
+        r.Button("Jump", false);
+        r.Step();
+        r.Button("Jump", true);
+        r.Step();
+        ASSERT_GT(r.V().y, 20.0f) << "double jumped";
+    }
+    ASSERT_GT(r.StepUntil([&] { return r.V().y <= 0.0f; }, 60), 0);
+}
+
+// The dash, the double jump and the jetpack's fuel are given back by touching an edge only when told to.
+// The hero rises beside a ledge (face 0.03 from his side) whose top reaches his edge probes at the top of
+// the rise, placed from a first run without it; the wall resets stay off, so the ledge's face gives
+// nothing back.
+TEST(MoveModules, TouchingAnEdgeGivesBackTheDashDoubleJumpAndFuelOnlyWhenToldTo) {
+    struct Case {
+        const char* name;
+        const char* module;
+        bool edgeResets;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"dash, reset by an edge",               "Dash",       true},
+        {"dash, not reset by an edge",           "Dash",       false},
+        {"double jump, refilled by an edge",     "DoubleJump", true},
+        {"double jump, not refilled by an edge", "DoubleJump", false},
+        {"jetpack, refuelled by an edge",        "Jetpack",    true},
+        {"jetpack, not refuelled by an edge",    "Jetpack",    false},
+    };
+    // clang-format on
+    // The ledge's top above the feet: inside the edge probes' band (1.60 to 2.05).
+    constexpr float kTopAboveFeet = 1.8f;
+    constexpr float kFaceGap = 0.03f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto configure = [&](AbilityModule& m) {
+            if (auto* d = dynamic_cast<DashModule*>(&m)) {
+                d->m_ResetDashsAfterTouchingWall = false;
+                d->m_ResetDashsAfterTouchingEdge = c.edgeResets;
+            }
+            if (auto* d = dynamic_cast<DoubleJumpModule*>(&m)) {
+                d->m_ResetDoubleJumpsAfterTouchingWall = false;
+                d->m_ResetDoubleJumpsAfterTouchingEdge = c.edgeResets;
+            }
+            if (auto* j = dynamic_cast<JetpackModule*>(&m)) {
+                j->m_RefuelWhileTouchingWall = false;
+                j->m_RefuelWhileTouchingEdge = c.edgeResets;
+            }
+        };
+        float top = 0.0f;
+        {
+            MoveRig dry(Flat, {0.0f, 0.0f, 0.0f}, {c.module}, {}, configure);
+            RiseToTheTop(dry, c.module);
+            ASSERT_FALSE(dry.collider->IsTouchingEdge());
+            top = dry.Feet().y + kTopAboveFeet;
+        }
+        MoveRig r(
+            [&](TestCourse& t) {
+                Flat(t);
+                t.Block(0.25f + kFaceGap, 3.0f, top - 1.0f, top);
+            },
+            {0.0f, 0.0f, 0.0f}, {c.module}, {}, configure);
+        RiseToTheTop(r, c.module);
+        ASSERT_TRUE(r.collider->IsTouchingEdge());
+        auto* jet = r.Module<JetpackModule>("Jetpack");
+        const float fuel = jet ? jet->GetFuel() : 0.0f;
+        r.Step();  // the contact is seen by the next step's inactive update
+        ASSERT_FALSE(r.Grounded());
+        if (jet) {
+            ASSERT_LT(fuel, 1.5f - 1.5f * kDt) << "room in the tank";
+            EXPECT_NEAR(jet->GetFuel() - fuel, c.edgeResets ? 1.5f * kDt : 0.0f, 1e-5f);
+        } else if (std::string(c.module) == "Dash") {
+            auto* dash = r.Module<DashModule>("Dash");
+            EXPECT_EQ(dash->HasDashedAndNotTouchedGroundYet(), !c.edgeResets);
+            ASSERT_GT(r.Now() - dash->GetLastDashTime(), 0.6) << "the cooldown has passed";
+            r.Aim({-1.0f, 0.0f});  // away from the ledge
+            PressDash(r);
+            EXPECT_EQ(r.V().x == -30.0f, c.edgeResets);
+        } else {
+            auto* dj = r.Module<DoubleJumpModule>("DoubleJump");
+            EXPECT_EQ(dj->GetDoubleJumpsLeft(), c.edgeResets ? 1 : 0);
+            r.Button("Jump", false);
+            r.Step();
+            r.Button("Jump", true);
+            r.Step();
+            EXPECT_EQ(r.controller->GetLastJumpTime() == r.Now(), c.edgeResets);
+        }
+    }
 }
 
 // ---- jetpack --------------------------------------------------------------------------------------
@@ -478,11 +592,15 @@ TEST(MoveModules, MissingOrMistypedInputsReadAsNotPressed) {
     };
     const std::vector<Case> cases = {
         {"no Sprint", "Sprint", "Sprint", false, "Input for module Sprint not set up"},
-        {"Sprint a direction", "Sprint", "Sprint", true, "Requested input Sprint is not of Button type but of Direction type."},
+        {"Sprint a direction", "Sprint", "Sprint", true,
+         "Requested input Sprint is not of Button type but of Direction type."},
         {"no Aim", "Dash", "Aim", false, "Input for module Dash not set up"},
-        {"Aim a button", "Dash", "Aim", true, "Requested input Aim is not of Direction type but of Button type."},
-        {"Dash a direction", "Dash", "Dash", true, "Requested input Dash is not of Button type but of Direction type."},
-        {"Crouch a direction", "Crouch", "Crouch", true, "Requested input Crouch is not of Button type but of Direction type."},
+        {"Aim a button", "Dash", "Aim", true,
+         "Requested input Aim is not of Direction type but of Button type."},
+        {"Dash a direction", "Dash", "Dash", true,
+         "Requested input Dash is not of Button type but of Direction type."},
+        {"Crouch a direction", "Crouch", "Crouch", true,
+         "Requested input Crouch is not of Button type but of Direction type."},
         {"no Jump", "Jetpack", "Jump", false, "Jump input not set up in character input"},
     };
     for (const Case& c : cases) {
@@ -516,14 +634,18 @@ TEST(MoveModules, OnACharacterWithoutAGroundedControllerNeverApplyWithOneErrorEa
     AbilityRig rig;
     rig.AddBox("Floor", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 4.0f});
     std::vector<AbilityModule*> templates = {
-        rig.AddModuleTemplate<CrouchingModule>("Crouch", 1), rig.AddModuleTemplate<SlidingModule>("Slide", 2),
-        rig.AddModuleTemplate<SprintModule>("Sprint", 3),    rig.AddModuleTemplate<DashModule>("Dash", 4),
+        rig.AddModuleTemplate<CrouchingModule>("Crouch", 1),
+        rig.AddModuleTemplate<SlidingModule>("Slide", 2),
+        rig.AddModuleTemplate<SprintModule>("Sprint", 3),
+        rig.AddModuleTemplate<DashModule>("Dash", 4),
         rig.AddModuleTemplate<DoubleJumpModule>("DoubleJump", 5),
         rig.AddModuleTemplate<JetpackModule>("Jetpack", 6),
     };
     HeroParts hero = rig.AddHero({0.0f, 0.0f, 0.0f}, templates);
     for (const char* name : {"Crouch", "Slide", "Sprint", "Dash", "DoubleJump", "Jetpack"}) {
-        EXPECT_EQ(Log::Count("Module " + std::string(name) + " needs a GroundedCharacterController on its character"), 1)
+        EXPECT_EQ(Log::Count("Module " + std::string(name) +
+                             " needs a GroundedCharacterController on its character"),
+                  1)
             << name;
     }
     const size_t lines = Log::Lines().size();
