@@ -10,6 +10,8 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +105,8 @@ void CharacterStepOurs(benchmark::State& state) {
 // kJumpHold steps, written straight into the step view the input latch would leave (a short hop: the
 // release cuts the jump).
 constexpr int kJumpPeriod = 45;
+// The hero of HeroStep is turned back towards the middle beyond this distance from it.
+constexpr float kStrayX = 40.0f;
 constexpr int kJumpHold = 6;
 
 void CharacterStepHero(benchmark::State& state) {
@@ -276,8 +280,13 @@ void HeroStep(benchmark::State& state, bool withModules, bool useMoves) {
     ButtonInput* sprint = input->GetButton("Sprint");
     ButtonInput* dash = input->GetButton("Dash");
     int step = 0;
+    int64_t moduleSteps = 0;
     auto oneStep = [&] {
-        const float dir = (step / kWalkPeriod) % 2 == 0 ? 1.0f : -1.0f;
+        // Back and forth; flights and dashes carry the hero further one way than the other, so he is sent
+        // back once he strays from the middle (off the floor he would fall for ever and measure nothing).
+        const float x = heroObject->GetPosition().x;
+        float dir = (step / kWalkPeriod) % 2 == 0 ? 1.0f : -1.0f;
+        if (std::fabs(x) > kStrayX) dir = x > 0.0f ? -1.0f : 1.0f;
         move->SetOverride(true, {dir, 0.0f});
         aim->SetOverride(true, {dir, 0.5f});
         if (useMoves) {
@@ -293,8 +302,19 @@ void HeroStep(benchmark::State& state, bool withModules, bool useMoves) {
         engine.RunFixedStep();
     };
     for (int i = 0; i < 200; ++i) oneStep();
-    for (auto _ : state) oneStep();
-    state.counters["grounded"] = hero->IsGrounded() ? 1.0 : 0.0;
+    int64_t steps = 0, grounded = 0;
+    float lowest = heroObject->GetPosition().y;
+    for (auto _ : state) {
+        oneStep();
+        ++steps;
+        grounded += hero->IsGrounded() ? 1 : 0;
+        moduleSteps += manager->IsAbilityModuleRunning() ? 1 : 0;
+        lowest = std::min(lowest, heroObject->GetPosition().y);
+    }
+    // How the timed steps were spent, so runs with different motion are read as such.
+    state.counters["grounded_share"] = static_cast<double>(grounded) / static_cast<double>(steps);
+    state.counters["module_share"] = static_cast<double>(moduleSteps) / static_cast<double>(steps);
+    state.counters["lowest_y"] = lowest;
 }
 
 void HeroStepModulesUsed(benchmark::State& state) { HeroStep(state, true, true); }
