@@ -38,8 +38,6 @@ constexpr float kTakeoffBeforeEdge = 0.3f;
 // The same-step re-press is tried this many steps after the take-off, one by one.
 constexpr int kRepressSearchSteps = 40;
 
-const char* const kModules[] = {"Crouch", "Slide", "Sprint", "Dash", "DoubleJump", "Jetpack"};
-
 // Inputs written before each fixed step and delivered per step, as a replayed track delivers them.
 class ScriptDevice final : public InputDevice {
 public:
@@ -120,10 +118,13 @@ public:
             error = "the hero template has no grounded controller, collider or module manager";
             return false;
         }
+        // Only the move's own modules may run: a wall or ledge module, say, never takes over a flight.
         AbilityUnlockList locks;
-        for (const char* m : kModules) {
-            const bool open = std::find(unlocked.begin(), unlocked.end(), m) != unlocked.end();
-            locks.m_List.push_back({m, !open});
+        for (const Ref<AbilityModule>& m : manager->GetModules()) {
+            if (!m.Get()) continue;
+            const std::string& name = m->GetName();
+            const bool open = std::find(unlocked.begin(), unlocked.end(), name) != unlocked.end();
+            locks.m_List.push_back({name, !open});
         }
         manager->ApplyAbilityUnlockList(locks);
         Controls stand;

@@ -35,7 +35,7 @@ using Script = std::function<Controls(const HeroView&)>;
 
 struct MoveSpec {
     std::string name;
-    std::vector<std::string> modules;  // the movement modules left unlocked; the others are locked
+    std::vector<std::string> modules;  // the hero's modules left unlocked; all others are locked
     float startX = -80.0f;             // where the hero starts on the floor, which ends at x = 0
     Script script;
 };
