@@ -39,7 +39,8 @@ void CrouchingModule::StartModuleImpl() {
 void CrouchingModule::EndModuleImpl() {
     ControlledCapsuleCollider* collider = GetCapsuleCollider();
     if (!collider) return;
-    collider->SetLength(collider->GetDefaultLength(), CapsuleResizeMethod::FromBottom, CapsuleResizeMethod::None);
+    collider->SetLength(collider->GetDefaultLength(), CapsuleResizeMethod::FromBottom,
+                        CapsuleResizeMethod::None);
     collider->UpdateContextInfo();
 }
 

@@ -28,7 +28,8 @@ bool DoubleJumpModule::IsApplicable() {
     if (controller->DidJustJump()) return false;
     // Still inside the late-jump window: the ground jump takes precedence.
     const double now = GetEngine().GetClock().GetFixedTime();
-    if (now - controller->GetLastGroundedTime() <= controller->GetGroundedToleranceTime() + kTimeWindowEpsilon)
+    if (now - controller->GetLastGroundedTime() <=
+        controller->GetGroundedToleranceTime() + kTimeWindowEpsilon)
         return false;
     return controller->GetJumpIsCached();
 }
@@ -52,7 +53,8 @@ void DoubleJumpModule::FixedUpdateModule() {
 void DoubleJumpModule::InactiveUpdateModule() {
     ControlledCollider* collider = GetControlledCollider();
     if (!collider) return;
-    if (collider->IsGrounded() || (m_ResetDoubleJumpsAfterTouchingWall && collider->IsPartiallyTouchingWall()) ||
+    if (collider->IsGrounded() ||
+        (m_ResetDoubleJumpsAfterTouchingWall && collider->IsPartiallyTouchingWall()) ||
         (m_ResetDoubleJumpsAfterTouchingEdge && collider->IsTouchingEdge())) {
         m_DoubleJumpsLeft = m_AmountOfDoubleJumpsAllowed;
     }

@@ -69,8 +69,9 @@ void JetpackModule::InactiveUpdateModule() {
     const bool refuel = m_AlwaysRefuel || (m_RefuelWhileTouchingGround && collider->IsGrounded()) ||
                         (m_RefuelWhileTouchingWall && collider->IsPartiallyTouchingWall()) ||
                         (m_RefuelWhileTouchingEdge && collider->IsTouchingEdge());
-    if (refuel) m_Fuel = std::clamp(m_Fuel + m_FuelRegenerationRate * GetEngine().GetClock().GetFixedStepF(),
-                                    0.0f, std::max(m_MaxFuel, 0.0f));
+    if (refuel)
+        m_Fuel = std::clamp(m_Fuel + m_FuelRegenerationRate * GetEngine().GetClock().GetFixedStepF(), 0.0f,
+                            std::max(m_MaxFuel, 0.0f));
 }
 
 void JetpackModule::Reflect(FieldVisitor& v) {

@@ -33,7 +33,8 @@ bool SlidingModule::CanEnd() {
     // Under a low ceiling only a crouch that takes over right now may end the slide: a locked crouch, or one
     // that does not apply (in the air), would let the hero stand up into the ceiling.
     CharacterControllerBase* character = GetCharacterController();
-    auto* manager = character ? dynamic_cast<AbilityModuleManager*>(character->GetAbilityModuleManager()) : nullptr;
+    auto* manager =
+        character ? dynamic_cast<AbilityModuleManager*>(character->GetAbilityModuleManager()) : nullptr;
     AbilityModule* crouch = manager ? manager->GetModuleWithName("Crouch") : nullptr;
     return crouch && crouch != this && !crouch->IsLocked() && crouch->IsApplicable();
 }
@@ -49,7 +50,8 @@ void SlidingModule::EndModuleImpl() {
     ControlledCapsuleCollider* collider = GetCapsuleCollider();
     if (!collider) return;
     if (AudioSource* sound = GroundedCharacterController::GetPublishedSlideSound()) sound->Stop();
-    collider->SetLength(collider->GetDefaultLength(), CapsuleResizeMethod::FromBottom, CapsuleResizeMethod::None);
+    collider->SetLength(collider->GetDefaultLength(), CapsuleResizeMethod::FromBottom,
+                        CapsuleResizeMethod::None);
     collider->UpdateContextInfo();
 }
 

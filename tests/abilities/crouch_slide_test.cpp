@@ -124,9 +124,9 @@ void RunAndCrouch(MoveRig& r, int runSteps = 40) {
 TEST(SlideModule, StartsFastCoastsWithFrictionAndEndsBelowTheLowestSpeed) {
     struct Case {
         const char* name;
-        int runSteps;           // run-up before crouching
-        bool slides;            // fast enough to start
-        const char* afterSlide; // module once the slide ends, crouch still held
+        int runSteps;            // run-up before crouching
+        bool slides;             // fast enough to start
+        const char* afterSlide;  // module once the slide ends, crouch still held
     };
     const std::vector<Case> cases = {
         {"full speed", 40, true, "Crouch"},
@@ -135,7 +135,8 @@ TEST(SlideModule, StartsFastCoastsWithFrictionAndEndsBelowTheLowestSpeed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveRig r([](TestCourse& t) { t.Floor(0.0f, -100.0f, 400.0f); }, {0.0f, 0.0f, 0.0f}, {"Crouch", "Slide"});
+        MoveRig r([](TestCourse& t) { t.Floor(0.0f, -100.0f, 400.0f); }, {0.0f, 0.0f, 0.0f},
+                  {"Crouch", "Slide"});
         RunAndCrouch(r, c.runSteps);
         const float startSpeed = r.V().Length();
         EXPECT_EQ(startSpeed >= 10.0f, c.slides) << startSpeed;
@@ -181,7 +182,11 @@ TEST(SlideModule, LettingGoOfCrouchEndsTheSlideInTheOpen) {
 }
 
 TEST(SlideModule, GainsSpeedDownASlope) {
-    MoveRig r([](TestCourse& t) { t.Slope({0.0f, 0.0f, 0.0f}, -20.0f, 400.0f); }, {0.0f, 0.05f, 0.0f}, {"Slide"});
+    MoveRig r(
+        [](TestCourse& t) {
+            t.Slope({0.0f, 0.0f, 0.0f}, -20.0f, 400.0f);
+        },
+        {0.0f, 0.05f, 0.0f}, {"Slide"});
     RunAndCrouch(r, 15);
     r.Step(2);
     ASSERT_EQ(r.Running(), "Slide");

@@ -52,8 +52,8 @@ InputElement Direction(const std::string& name, const std::string& h, const std:
 
 }  // namespace
 
-MoveRig::MoveRig(const std::function<void(TestCourse&)>& a_Build, Vec3 a_Feet, const std::vector<std::string>& a_Modules,
-                 const std::vector<std::string>& a_WithoutInputs,
+MoveRig::MoveRig(const std::function<void(TestCourse&)>& a_Build, Vec3 a_Feet,
+                 const std::vector<std::string>& a_Modules, const std::vector<std::string>& a_WithoutInputs,
                  const std::function<void(AbilityModule&)>& a_Configure) {
     Log::SetEchoToStderr(false);
     Log::Clear();
@@ -84,7 +84,8 @@ MoveRig::MoveRig(const std::function<void(TestCourse&)>& a_Build, Vec3 a_Feet, c
     elements.push_back(Direction("Aim", "AimHorizontal", "AimVertical", 0.5f));
     for (InputElement& e : elements) {
         const auto& left = a_WithoutInputs;
-        if (std::find(left.begin(), left.end(), e.m_Name) == left.end()) input->m_Inputs.push_back(std::move(e));
+        if (std::find(left.begin(), left.end(), e.m_Name) == left.end())
+            input->m_Inputs.push_back(std::move(e));
     }
     input->m_CharacterController = controller;
     scene.ActivateLoadedComponents();

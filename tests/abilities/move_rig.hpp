@@ -15,10 +15,11 @@ namespace velmar::test {
 
 class MoveRig {
 public:
-    // The hero stands (or falls) for 10 steps before the test begins. a_Modules by name: "Crouch", "Slide", "Sprint", "Dash", "DoubleJump", "Jetpack". a_WithoutInputs are
-    // left out of the input table; a_Configure sets the module templates' fields before the hero is made.
-    MoveRig(const std::function<void(TestCourse&)>& a_Build, Vec3 a_Feet, const std::vector<std::string>& a_Modules,
-            const std::vector<std::string>& a_WithoutInputs = {},
+    // The hero stands (or falls) for 10 steps before the test begins. a_Modules by name: "Crouch", "Slide",
+    // "Sprint", "Dash", "DoubleJump", "Jetpack". a_WithoutInputs are left out of the input table; a_Configure
+    // sets the module templates' fields before the hero is made.
+    MoveRig(const std::function<void(TestCourse&)>& a_Build, Vec3 a_Feet,
+            const std::vector<std::string>& a_Modules, const std::vector<std::string>& a_WithoutInputs = {},
             const std::function<void(AbilityModule&)>& a_Configure = {});
 
     template <class T>
