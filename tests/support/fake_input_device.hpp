@@ -15,6 +15,8 @@ public:
     std::map<std::string, float, std::less<>> axes;
     std::set<std::string, std::less<>> down;
     std::set<std::string, std::less<>> up;
+    // Keys that went down in the current state.
+    std::set<std::string, std::less<>> keysDown;
     uint64_t id = 0;
 
     float GetAxis(std::string_view name) const override {
@@ -25,7 +27,7 @@ public:
     bool GetButtonDown(std::string_view name) const override { return down.contains(name); }
     bool GetButtonUp(std::string_view name) const override { return up.contains(name); }
     bool GetKey(std::string_view) const override { return false; }
-    bool GetKeyDown(std::string_view) const override { return false; }
+    bool GetKeyDown(std::string_view key) const override { return keysDown.contains(key); }
     bool GetKeyUp(std::string_view) const override { return false; }
     uint64_t GetStateId() const override { return id; }
 };
