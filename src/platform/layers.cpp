@@ -12,6 +12,8 @@ std::array<std::string, 32>& Names() {
         n[2] = "Ignore Raycast";
         n[4] = "Water";
         n[5] = "UI";
+        // Ladders and nets: the climbing modules search this layer.
+        n[8] = "Climbable";
         return n;
     }();
     return names;
