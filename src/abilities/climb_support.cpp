@@ -1,5 +1,6 @@
 #include "abilities/climb_support.hpp"
 
+#include "abilities/module_inputs.hpp"
 #include "character/character_controller_base.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/collision_state.hpp"
@@ -25,13 +26,8 @@ Collider* FindCharacterBodyCollider(const AbilityModule& a_Module) {
 }
 
 InputDirection GetMoveDirection(const AbilityModule& a_Module) {
-    const DirectionInput* move = a_Module.GetDirInput("Move");
+    const DirectionInput* move = FindMoveInput(a_Module);
     return move ? move->m_Direction : InputDirection::Neutral;
-}
-
-Vec2 GetClampedMove(const AbilityModule& a_Module) {
-    const DirectionInput* move = a_Module.GetDirInput("Move");
-    return move ? move->m_ClampedInput : Vec2::Zero();
 }
 
 const ButtonInput* FindOptionalButton(const AbilityModule& a_Module, std::string_view a_Name, bool& io_Reported) {
@@ -72,7 +68,7 @@ bool TryClimbJump(GroundedControllerAbilityModule& a_Module, const ClimbJumpSett
     if (controller->DidJustJump()) return false;
     if (!controller->GetJumpIsCached()) return false;
     const float vy = a_Jump.m_UseNormalVerticalJumpVelocity ? controller->GetJumpVelocity() : a_Jump.m_VerticalJumpVelocity;
-    const Vec2 velocity{GetClampedMove(a_Module).x * a_Jump.m_HorizontalJumpVelocity, vy};
+    const Vec2 velocity{GetMoveInput(a_Module).x * a_Jump.m_HorizontalJumpVelocity, vy};
     controller->Jump(velocity, true, true, true);
     collider->UpdateWithVelocity(collider->m_Velocity);
     return true;

@@ -21,8 +21,6 @@ Collider* FindCharacterBodyCollider(const AbilityModule& a_Module);
 
 // The "Move" direction's classification; Neutral without a "Move" input (after its own error line).
 InputDirection GetMoveDirection(const AbilityModule& a_Module);
-// The clamped "Move" input; (0, 0) without one.
-Vec2 GetClampedMove(const AbilityModule& a_Module);
 
 // An optional button. A character without it, or with an element of that name that is not a button, reads
 // as not pressed; the wrong type is reported once per holder of io_Reported.

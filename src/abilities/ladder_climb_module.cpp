@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "abilities/module_inputs.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
 #include "level/ladder.hpp"
@@ -98,7 +99,7 @@ void LadderClimbModule::FixedUpdateModule() {
     Vec2 velocity;
     const InputDirection direction = GetMoveDirection(*this);
     if (direction == InputDirection::Up || direction == InputDirection::Down)
-        velocity = ladder->GetUpDirection().XY() * (GetClampedMove(*this).y * m_Speed);
+        velocity = ladder->GetUpDirection().XY() * (GetMoveInput(*this).y * m_Speed);
     collider->UpdateWithVelocity(velocity);
     CapsuleTransform& capsule = collider->GetCapsuleTransform();
     const Vec3 p = capsule.GetPosition();
@@ -121,7 +122,7 @@ void LadderClimbModule::PlaceMovingColPoint() {
 }
 
 SpriteState LadderClimbModule::GetSpriteState() const {
-    return std::fabs(GetClampedMove(*this).y) >= kInputDeadZone ? "Climb" : "ClimbIdle";
+    return std::fabs(GetMoveInput(*this).y) >= kInputDeadZone ? "Climb" : "ClimbIdle";
 }
 
 void LadderClimbModule::Reflect(FieldVisitor& v) {

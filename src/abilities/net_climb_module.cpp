@@ -1,5 +1,6 @@
 #include "abilities/net_climb_module.hpp"
 
+#include "abilities/module_inputs.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
 #include "level/net.hpp"
@@ -91,7 +92,7 @@ void NetClimbModule::FixedUpdateModule() {
     const Net* net = FindNet();
     if (!net) return;
     if (m_CanPassThroughOneWayPlatforms) TryDisablingPlatforms();
-    collider->UpdateWithVelocity(GetClampedMove(*this) * m_Speed);
+    collider->UpdateWithVelocity(GetMoveInput(*this) * m_Speed);
     CapsuleTransform& capsule = collider->GetCapsuleTransform();
     const Vec3 p = capsule.GetPosition();
     // Leaving through an allowed exit is never pulled back, even past a bound that is not allowed.
@@ -113,7 +114,7 @@ void NetClimbModule::PlaceMovingColPoint() {
 }
 
 SpriteState NetClimbModule::GetSpriteState() const {
-    return GetClampedMove(*this).Length() >= kInputDeadZone ? "Climb" : "ClimbIdle";
+    return GetMoveInput(*this).Length() >= kInputDeadZone ? "Climb" : "ClimbIdle";
 }
 
 void NetClimbModule::Reflect(FieldVisitor& v) {
