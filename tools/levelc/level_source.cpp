@@ -472,6 +472,206 @@ void EmitRunOut(Emitter& em, const std::string& legId, const std::string& leg,
     em.extent = std::max(em.extent, x0 + kRunOutLength + 2.0f);
 }
 
+// ---- one-way planks, ladders, nets and water ----
+
+constexpr float kPlankThickness = 0.25f;
+// The pass volume of a plank covers the plank and this much below it (the hero is 2 tall, and a jump rises
+// up to 0.64 a step), ...
+constexpr float kPlankPassDepth = 2.5f;
+// ... and stops this far under the plank's top, so a hero standing on the plank is not inside it.
+constexpr float kPlankPassTopGap = 0.05f;
+// Ladders and nets are drawn this far behind the play plane, so the hero is drawn on them.
+constexpr float kClimbableDepth = 0.4f;
+// A ladder's line is where the hero's middle goes: from standing at its foot to standing this far above its
+// top cell, so that at the top he is clear of a plank he climbed through (its pass volume lets him go).
+constexpr float kLadderTopClearance = 0.3f;
+constexpr float kHeroMiddleAboveFeet = 1.0f;
+constexpr float kRopeSpacing = 0.5f;
+// The highest bank above a water surface that a swimmer pushing up and onward lands on.
+constexpr float kSwimOutRise = 2.5f;
+
+ojson Color(float r, float g, float b, float a = 1.0f) { return ojson::array({r, g, b, a}); }
+
+// Runs of one cell kind along each row, bottom row first: a row of planks never merges with the next.
+std::vector<Box> RowRuns(const std::vector<std::string>& rows, char cell) {
+    std::vector<Box> out;
+    const int h = static_cast<int>(rows.size());
+    for (int y = 0; y < h; ++y) {
+        const std::string& row = rows[static_cast<size_t>(h - 1 - y)];
+        for (int x = 0; x < static_cast<int>(row.size());) {
+            if (row[static_cast<size_t>(x)] != cell) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < static_cast<int>(row.size()) && row[static_cast<size_t>(e)] == cell) ++e;
+            out.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(e),
+                           static_cast<float>(y + 1)});
+            x = e;
+        }
+    }
+    return out;
+}
+
+char CellAt(const std::vector<std::string>& rows, int x, int y) {
+    const int h = static_cast<int>(rows.size());
+    if (y < 0 || y >= h || x < 0) return ' ';
+    const std::string& row = rows[static_cast<size_t>(h - 1 - y)];
+    return x < static_cast<int>(row.size()) ? row[static_cast<size_t>(x)] : ' ';
+}
+
+// `=`: a thin solid board at the top of its cells and, on a child, the pass volume with its OneWayPlatform.
+void EmitPlanks(Emitter& em, const std::string& legId, const Leg& leg) {
+    for (const Box& b : RowRuns(leg.rows, '=')) {
+        const float w = b.x1 - b.x0;
+        const std::string id = em.NextId(leg.name, "plank");
+        ojson plank = em.Object(id, "Plank", legId, (b.x0 + b.x1) * 0.5f, b.y1 - kPlankThickness * 0.5f, 0.0f);
+        plank["colliders"] = ojson::array({{{"shape", "box"}, {"size", Vec(w, kPlankThickness, kSlabDepth)}}});
+        ojson mesh = Emitter::Mesh("Platform");
+        mesh["m_Size"] = Vec(w, kPlankThickness, kSlabDepth);
+        plank["components"] = ojson::array({mesh});
+        em.Add(std::move(plank));
+        const float top = b.y1 - kPlankPassTopGap;
+        const float bottom = b.y1 - kPlankThickness - kPlankPassDepth;
+        const float plankMiddle = b.y1 - kPlankThickness * 0.5f;
+        ojson pass = em.Object(id + ".pass", "PlankPass", id, 0.0f, (top + bottom) * 0.5f - plankMiddle, 0.0f);
+        pass["colliders"] =
+            ojson::array({{{"shape", "box"}, {"size", Vec(w, top - bottom, kSlabDepth)}, {"isTrigger", true}}});
+        pass["components"] = ojson::array({{{"type", "OneWayPlatform"}, {"m_PlatformCollider", {{"ref", id}}}}});
+        em.Add(std::move(pass));
+    }
+}
+
+// `H`: a ladder up each column of cells (through a plank right above its top), its trigger on the climbable
+// layer, drawn as two rails and rungs.
+void EmitLadders(Emitter& em, const std::string& legId, const Leg& leg) {
+    for (Box b : MergeCells(leg.rows, 'H')) {
+        bool throughPlank = true;
+        for (int x = static_cast<int>(b.x0); x < static_cast<int>(b.x1); ++x)
+            throughPlank = throughPlank && CellAt(leg.rows, x, static_cast<int>(b.y1)) == '=';
+        if (throughPlank) b.y1 += 1.0f;
+        const float cx = (b.x0 + b.x1) * 0.5f;
+        const float lineBottom = b.y0 + kHeroMiddleAboveFeet;
+        const float lineTop = b.y1 + kHeroMiddleAboveFeet + kLadderTopClearance;
+        const float height = lineTop - lineBottom;
+        const float cy = (lineBottom + lineTop) * 0.5f;
+        ojson ladder = em.Object(em.NextId(leg.name, "ladder"), "Ladder", legId, cx, cy, 0.0f);
+        ladder["layer"] = "Climbable";
+        ladder["colliders"] =
+            ojson::array({{{"shape", "box"}, {"size", Vec(0.5f, height, 1.0f)}, {"isTrigger", true}}});
+        ojson parts = ojson::array({{{"type", "Ladder"}, {"m_Height", height}, {"m_ScaleToLocalScale", false}}});
+        auto part = [&](float x, float y, float w, float h) {
+            parts.push_back({{"type", "MeshRenderer"},
+                             {"m_Size", Vec(w, h, 0.1f)},
+                             {"m_Offset", Vec(x, y, kClimbableDepth)},
+                             {"m_Color", Color(0.52f, 0.34f, 0.18f)},
+                             {"m_EdgeLines", false}});
+        };
+        const float halfWidth = (b.x1 - b.x0) * 0.5f - 0.2f;
+        // Rails from the foot to a hand-hold above the top cell.
+        const float railBottom = b.y0, railTop = b.y1 + 1.0f;
+        for (const float side : {-halfWidth, halfWidth})
+            part(side, (railBottom + railTop) * 0.5f - cy, 0.12f, railTop - railBottom);
+        for (float y = b.y0 + 0.25f; y < b.y1 + 0.01f; y += 0.5f) part(0.0f, y - cy, halfWidth * 2.0f, 0.1f);
+        ladder["components"] = parts;
+        em.Add(std::move(ladder));
+    }
+}
+
+// `N`: a net over each rectangle of cells, drawn as a rope mesh. The hero's whole body stays on the drawn
+// net: his middle crawls from 1 above its bottom to 1 below its top (a net two rows high is a line to crawl
+// along), so a ceiling over the net is never reached.
+void EmitNets(Emitter& em, const std::string& legId, const Leg& leg) {
+    for (const Box& b : MergeCells(leg.rows, 'N')) {
+        const float bottom = b.y0 + kHeroMiddleAboveFeet;
+        const float top = std::max(bottom, b.y1 - kHeroMiddleAboveFeet);
+        const float cx = (b.x0 + b.x1) * 0.5f, cy = (bottom + top) * 0.5f;
+        const float w = b.x1 - b.x0;
+        ojson net = em.Object(em.NextId(leg.name, "net"), "Net", legId, cx, cy, 0.0f);
+        net["layer"] = "Climbable";
+        net["colliders"] = ojson::array(
+            {{{"shape", "box"}, {"size", Vec(w, std::max(top - bottom, 0.5f), 1.0f)}, {"isTrigger", true}}});
+        // One rope strip over the drawn cells: the rows back and forth, then the columns.
+        ojson points = ojson::array();
+        const float x0 = b.x0 - cx, x1 = b.x1 - cx, y0 = b.y0 - cy, y1 = b.y1 - cy;
+        bool forward = true;
+        for (float y = y0; y < y1 + 0.01f; y += kRopeSpacing, forward = !forward) {
+            points.push_back(Vec(forward ? x0 : x1, y, kClimbableDepth));
+            points.push_back(Vec(forward ? x1 : x0, y, kClimbableDepth));
+        }
+        const bool atTop = !forward;
+        for (float x = x0; x < x1 + 0.01f; x += kRopeSpacing, forward = !forward) {
+            const bool up = forward != atTop;
+            points.push_back(Vec(x, up ? y0 : y1, kClimbableDepth));
+            points.push_back(Vec(x, up ? y1 : y0, kClimbableDepth));
+        }
+        net["components"] = ojson::array({{{"type", "Net"},
+                                            {"m_Width", w},
+                                            {"m_Height", top - bottom},
+                                            {"m_ScaleToLocalScale", false}},
+                                           {{"type", "LineRenderer"},
+                                            {"m_Positions", points},
+                                            {"m_UseWorldSpace", false},
+                                            {"m_Width", 0.08},
+                                            {"m_Color", Color(0.78f, 0.66f, 0.45f)}}});
+        em.Add(std::move(net));
+    }
+}
+
+// `~`: a water volume on the water layer, drawn see-through; water on the bottom row gets a pool floor.
+void EmitWater(Emitter& em, const std::string& legId, const Leg& leg) {
+    for (const Box& b : MergeCells(leg.rows, '~')) {
+        ojson water = em.Object(em.NextId(leg.name, "water"), "Water", legId, (b.x0 + b.x1) * 0.5f,
+                                (b.y0 + b.y1) * 0.5f, 0.0f);
+        water["layer"] = "Water";
+        em.Trigger(water, b.x1 - b.x0, b.y1 - b.y0);
+        water["components"] = ojson::array({{{"type", "MeshRenderer"}, {"m_Surface", "Water"}, {"m_EdgeLines", false}}});
+        em.Add(std::move(water));
+        if (b.y0 <= 0.0f) {
+            const Box floor{b.x0, -1.0f, b.x1, 0.0f};
+            em.Solid(legId, leg.name, floor, "PoolFloor", "pool");
+            em.Earth(legId, leg.name, floor);
+        }
+    }
+}
+
+// A gap whose every column holds water is swum, not jumped: it is within reach when the landing is no higher
+// above the water's surface than a swimmer pushing up leaves the water by. One whose every column holds a net
+// (or water) is crawled across.
+void BridgeGaps(const Leg& leg, std::vector<Gap>& gaps, size_t firstOfLeg, const std::vector<int>& tops) {
+    const int h = static_cast<int>(leg.rows.size());
+    for (size_t i = firstOfLeg; i < gaps.size(); ++i) {
+        Gap& g = gaps[i];
+        bool bridged = true, swum = false;
+        int surface = -1;
+        for (int x = g.fromColumn + 1; x <= g.fromColumn + g.width && bridged; ++x) {
+            int waterTop = -1;
+            bool net = false;
+            for (int y = 0; y < h; ++y) {
+                const char c = CellAt(leg.rows, x, y);
+                if (c == '~') waterTop = y + 1;
+                net = net || c == 'N';
+            }
+            bridged = waterTop >= 0 || net;
+            if (waterTop >= 0) {
+                swum = true;
+                surface = std::max(surface, waterTop);
+            }
+        }
+        if (!bridged) continue;
+        const int landing = tops[static_cast<size_t>(g.fromColumn + g.width + 1)];
+        g.bridgedBy = swum ? "water" : "net";
+        g.withinReach = !swum || static_cast<float>(landing - surface) <= kSwimOutRise;
+    }
+}
+
+void EmitClimbablesAndWater(Emitter& em, const std::string& legId, const Leg& leg) {
+    EmitPlanks(em, legId, leg);
+    EmitLadders(em, legId, leg);
+    EmitNets(em, legId, leg);
+    EmitWater(em, legId, leg);
+}
+
 }  // namespace
 
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
@@ -540,6 +740,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         }
         for (const Box& b : MergeCells(leg.rows, '-'))
             em.Solid(legId, leg.name, {b.x0, b.y0, b.x1, b.y0 + 0.5f}, "Beam", "beam");
+        EmitClimbablesAndWater(em, legId, leg);
 
         const int h = static_cast<int>(leg.rows.size());
         for (int r = 0; r < h; ++r) {
@@ -613,6 +814,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
 
         // Gaps in the walkable surface, checked against a plain running jump in this world.
         const std::vector<int> tops = GroundTops(leg.rows);
+        const size_t firstGap = out.gaps.size();
         int lastGround = -1;
         for (int c = 0; c < static_cast<int>(tops.size()); ++c) {
             if (tops[static_cast<size_t>(c)] < 0) continue;
@@ -625,6 +827,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             }
             lastGround = c;
         }
+        BridgeGaps(leg, out.gaps, firstGap, tops);
         em.extent = std::max(
             em.extent, static_cast<float>(tops.size()) + std::fabs(static_cast<float>(leg.cornerColumn)));
     }
@@ -679,7 +882,11 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     out.sceneJson = s.str();
     out.warnings = std::move(em.warnings);
     for (const Gap& g : out.gaps) {
-        if (!g.withinReach) {
+        if (!g.withinReach && g.bridgedBy == "water") {
+            out.warnings.push_back("leg " + g.leg + ": the bank after the water at column " +
+                                   std::to_string(g.fromColumn + g.width + 1) +
+                                   " is higher above the surface than a swimmer climbs out");
+        } else if (!g.withinReach) {
             out.warnings.push_back("leg " + g.leg + ": gap of " + std::to_string(g.width) + " after column " +
                                    std::to_string(g.fromColumn) + " (rise " + std::to_string(g.deltaHeight) +
                                    ") is beyond a plain jump in world " + std::to_string(level.world));

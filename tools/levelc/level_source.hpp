@@ -65,6 +65,7 @@ struct Gap {
     int width;        // edge to edge, in units
     int deltaHeight;  // landing height minus take-off height
     bool withinReach;
+    std::string bridgedBy = "";  // "water" (swum across) or "net" (crawled across); empty when jumped
 };
 
 struct Expansion {
