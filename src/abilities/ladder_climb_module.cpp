@@ -22,8 +22,11 @@ void LadderClimbModule::ResetState() {
 Ladder* LadderClimbModule::FindLadder() const {
     const CharacterControllerBase* character = GetCharacterController();
     if (!character) return nullptr;
-    const std::vector<ColliderRef> found = GetEngine().Physics().OverlapSphere(
-        character->GetSceneObject().GetPosition(), m_LadderReachRadius, m_LadderMask, QueryTriggers::Collide);
+    PhysicsWorld& physics = GetEngine().Physics();
+    const Vec3 centre = character->GetSceneObject().GetPosition();
+    // Asked nearly every step: nothing in reach, the common case, costs no list.
+    if (!physics.CheckSphere(centre, m_LadderReachRadius, m_LadderMask, QueryTriggers::Collide)) return nullptr;
+    const std::vector<ColliderRef> found = physics.OverlapSphere(centre, m_LadderReachRadius, m_LadderMask, QueryTriggers::Collide);
     for (const ColliderRef& ref : found) {
         if (const Collider* c = ref.Get())
             if (Ladder* ladder = c->GetSceneObject().GetComponent<Ladder>()) return ladder;

@@ -20,8 +20,11 @@ void NetClimbModule::ResetState() {
 Net* NetClimbModule::FindNet() const {
     const CharacterControllerBase* character = GetCharacterController();
     if (!character) return nullptr;
-    const std::vector<ColliderRef> found = GetEngine().Physics().OverlapSphere(
-        character->GetSceneObject().GetPosition(), m_NetReachRadius, m_NetMask, QueryTriggers::Collide);
+    PhysicsWorld& physics = GetEngine().Physics();
+    const Vec3 centre = character->GetSceneObject().GetPosition();
+    // Asked nearly every step: nothing in reach, the common case, costs no list.
+    if (!physics.CheckSphere(centre, m_NetReachRadius, m_NetMask, QueryTriggers::Collide)) return nullptr;
+    const std::vector<ColliderRef> found = physics.OverlapSphere(centre, m_NetReachRadius, m_NetMask, QueryTriggers::Collide);
     for (const ColliderRef& ref : found) {
         if (const Collider* c = ref.Get())
             if (Net* net = c->GetSceneObject().GetComponent<Net>()) return net;
