@@ -30,7 +30,8 @@ InputDirection GetMoveDirection(const AbilityModule& a_Module) {
     return move ? move->m_Direction : InputDirection::Neutral;
 }
 
-const ButtonInput* FindOptionalButton(const AbilityModule& a_Module, std::string_view a_Name, bool& io_Reported) {
+const ButtonInput* FindOptionalButton(const AbilityModule& a_Module, std::string_view a_Name,
+                                      bool& io_Reported) {
     if (!a_Module.DoesInputExist(a_Name)) return nullptr;
     const CharacterControllerBase* character = a_Module.GetCharacterController();
     const PlayerInput* input = character ? character->GetPlayerInput() : nullptr;
@@ -54,7 +55,8 @@ void TryDisablingPlatformsUnderFeet(const AbilityModule& a_Module, bool a_CanPas
         platform->DisableForObject(FindCharacterBodyCollider(a_Module));
 }
 
-bool TryClimbJump(GroundedControllerAbilityModule& a_Module, const ClimbJumpSettings& a_Jump, bool& io_Reported) {
+bool TryClimbJump(GroundedControllerAbilityModule& a_Module, const ClimbJumpSettings& a_Jump,
+                  bool& io_Reported) {
     GroundedCharacterController* controller = a_Module.GetGroundedController();
     ControlledCollider* collider = a_Module.GetControlledCollider();
     if (!controller || !collider) {
@@ -67,7 +69,8 @@ bool TryClimbJump(GroundedControllerAbilityModule& a_Module, const ClimbJumpSett
     // A jump this recent is still under way: the ladder caught the hero on the way up.
     if (controller->DidJustJump()) return false;
     if (!controller->GetJumpIsCached()) return false;
-    const float vy = a_Jump.m_UseNormalVerticalJumpVelocity ? controller->GetJumpVelocity() : a_Jump.m_VerticalJumpVelocity;
+    const float vy = a_Jump.m_UseNormalVerticalJumpVelocity ? controller->GetJumpVelocity()
+                                                            : a_Jump.m_VerticalJumpVelocity;
     const Vec2 velocity{GetMoveInput(a_Module).x * a_Jump.m_HorizontalJumpVelocity, vy};
     controller->Jump(velocity, true, true, true);
     collider->UpdateWithVelocity(collider->m_Velocity);

@@ -24,7 +24,8 @@ InputDirection GetMoveDirection(const AbilityModule& a_Module);
 
 // An optional button. A character without it, or with an element of that name that is not a button, reads
 // as not pressed; the wrong type is reported once per holder of io_Reported.
-const ButtonInput* FindOptionalButton(const AbilityModule& a_Module, std::string_view a_Name, bool& io_Reported);
+const ButtonInput* FindOptionalButton(const AbilityModule& a_Module, std::string_view a_Name,
+                                      bool& io_Reported);
 
 // Only while grounded, allowed and holding down: the platform under the feet lets the hero through.
 void TryDisablingPlatformsUnderFeet(const AbilityModule& a_Module, bool a_CanPassThroughOneWayPlatforms);
@@ -39,6 +40,7 @@ struct ClimbJumpSettings {
 
 // Jumps off with a cached press unless the last jump is too recent; true if it jumped (and moved). Without
 // a grounded controller there is nothing to jump with: false, reported once per holder of io_Reported.
-bool TryClimbJump(GroundedControllerAbilityModule& a_Module, const ClimbJumpSettings& a_Jump, bool& io_Reported);
+bool TryClimbJump(GroundedControllerAbilityModule& a_Module, const ClimbJumpSettings& a_Jump,
+                  bool& io_Reported);
 
 }  // namespace velmar

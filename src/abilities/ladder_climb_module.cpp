@@ -25,8 +25,10 @@ Ladder* LadderClimbModule::FindLadder() const {
     PhysicsWorld& physics = GetEngine().Physics();
     const Vec3 centre = character->GetSceneObject().GetPosition();
     // Asked nearly every step: nothing in reach, the common case, costs no list.
-    if (!physics.CheckSphere(centre, m_LadderReachRadius, m_LadderMask, QueryTriggers::Collide)) return nullptr;
-    const std::vector<ColliderRef> found = physics.OverlapSphere(centre, m_LadderReachRadius, m_LadderMask, QueryTriggers::Collide);
+    if (!physics.CheckSphere(centre, m_LadderReachRadius, m_LadderMask, QueryTriggers::Collide))
+        return nullptr;
+    const std::vector<ColliderRef> found =
+        physics.OverlapSphere(centre, m_LadderReachRadius, m_LadderMask, QueryTriggers::Collide);
     for (const ColliderRef& ref : found) {
         if (const Collider* c = ref.Get())
             if (Ladder* ladder = c->GetSceneObject().GetComponent<Ladder>()) return ladder;
@@ -39,7 +41,8 @@ void LadderClimbModule::TryDisablingPlatforms() {
 }
 
 bool LadderClimbModule::TryLadderJump() {
-    return TryClimbJump(*this, {m_UseNormalVerticalJumpVelocity, m_VerticalJumpVelocity, m_HorizontalJumpVelocity},
+    return TryClimbJump(*this,
+                        {m_UseNormalVerticalJumpVelocity, m_VerticalJumpVelocity, m_HorizontalJumpVelocity},
                         m_JumpReported);
 }
 
@@ -47,7 +50,8 @@ bool LadderClimbModule::IsApplicable() {
     ControlledCapsuleCollider* collider = GetCapsuleCollider();
     if (!collider) return false;
     const double now = GetEngine().GetClock().GetFixedTime();
-    if (!GetIsActive() && now - m_LastLadderClimbTime < m_LadderClimbCoolDown - kTimeWindowEpsilon) return false;
+    if (!GetIsActive() && now - m_LastLadderClimbTime < m_LadderClimbCoolDown - kTimeWindowEpsilon)
+        return false;
     const InputDirection direction = GetMoveDirection(*this);
     if (collider->IsGrounded() && direction != InputDirection::Up) {
         if (!m_CanPassThroughOneWayPlatforms || !FindOneWayPlatformUnderFeet(*this)) return false;

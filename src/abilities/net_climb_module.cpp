@@ -24,7 +24,8 @@ Net* NetClimbModule::FindNet() const {
     const Vec3 centre = character->GetSceneObject().GetPosition();
     // Asked nearly every step: nothing in reach, the common case, costs no list.
     if (!physics.CheckSphere(centre, m_NetReachRadius, m_NetMask, QueryTriggers::Collide)) return nullptr;
-    const std::vector<ColliderRef> found = physics.OverlapSphere(centre, m_NetReachRadius, m_NetMask, QueryTriggers::Collide);
+    const std::vector<ColliderRef> found =
+        physics.OverlapSphere(centre, m_NetReachRadius, m_NetMask, QueryTriggers::Collide);
     for (const ColliderRef& ref : found) {
         if (const Collider* c = ref.Get())
             if (Net* net = c->GetSceneObject().GetComponent<Net>()) return net;
@@ -37,7 +38,8 @@ void NetClimbModule::TryDisablingPlatforms() {
 }
 
 bool NetClimbModule::TryNetJump() {
-    return TryClimbJump(*this, {m_UseNormalVerticalJumpVelocity, m_VerticalJumpVelocity, m_HorizontalJumpVelocity},
+    return TryClimbJump(*this,
+                        {m_UseNormalVerticalJumpVelocity, m_VerticalJumpVelocity, m_HorizontalJumpVelocity},
                         m_JumpReported);
 }
 

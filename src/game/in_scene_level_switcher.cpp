@@ -56,8 +56,8 @@ ScreenRect InSceneLevelSwitcher::GetButtonRect(int a_Index, float a_ScreenWidth)
     const int row = a_Index / m_ButtonsPerRow;
     const int column = a_Index - row * m_ButtonsPerRow;
     const float size = static_cast<float>(m_ButtonSize);
-    return {a_ScreenWidth - static_cast<float>(m_ButtonsPerRow - column) * size, static_cast<float>(row) * size,
-            size, size};
+    return {a_ScreenWidth - static_cast<float>(m_ButtonsPerRow - column) * size,
+            static_cast<float>(row) * size, size, size};
 }
 
 void InSceneLevelSwitcher::OnFirstStep() {

@@ -9,7 +9,8 @@ LevelStartEvent& LevelStartEvent::Shared() {
     return event;
 }
 
-LevelStartEvent::ListenerId LevelStartEvent::AddListener(Component& a_Owner, std::function<void()> a_Listener) {
+LevelStartEvent::ListenerId LevelStartEvent::AddListener(Component& a_Owner,
+                                                         std::function<void()> a_Listener) {
     std::erase_if(m_Listeners, [](const Listener& l) { return l.owner.IsMissing(); });
     m_Listeners.push_back({m_NextId, Ref<Component>(&a_Owner), std::move(a_Listener)});
     return m_NextId++;

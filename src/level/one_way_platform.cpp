@@ -22,7 +22,8 @@ bool IsPresent(const Collider& a_Collider) { return a_Collider.IsActiveAndEnable
 }  // namespace
 
 void OneWayPlatform::OnLink() {
-    if (const Collider* platform = m_PlatformCollider.Get()) m_StartLayer = platform->GetSceneObject().GetLayer();
+    if (const Collider* platform = m_PlatformCollider.Get())
+        m_StartLayer = platform->GetSceneObject().GetLayer();
 }
 
 void OneWayPlatform::OnEnable() {
@@ -37,7 +38,8 @@ void OneWayPlatform::OnDisable() {
 bool OneWayPlatform::IsIgnoringCollider(const Collider* a_Collider) const {
     if (!a_Collider) return false;
     const ColliderRef wanted(const_cast<Collider*>(a_Collider));
-    return std::find(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), wanted) != m_IgnoredColliders.end();
+    return std::find(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), wanted) !=
+           m_IgnoredColliders.end();
 }
 
 void OneWayPlatform::DisableForObject(Collider* a_Collider) {

@@ -51,7 +51,8 @@ TEST(ClimbableWiring, EveryScenesPlanksLaddersNetsAndWaterAreFoundByTheHero) {
         const std::vector<SceneObject*> heroes = scene.FindObjectsWithTag("Player");
         if (heroes.empty()) continue;
         auto* character = heroes[0]->GetComponent<CharacterControllerBase>();
-        auto* manager = character ? dynamic_cast<AbilityModuleManager*>(character->GetAbilityModuleManager()) : nullptr;
+        auto* manager =
+            character ? dynamic_cast<AbilityModuleManager*>(character->GetAbilityModuleManager()) : nullptr;
         if (!manager) continue;
         const auto* ladderClimb = dynamic_cast<LadderClimbModule*>(manager->GetModuleWithName("LadderClimb"));
         const auto* netClimb = dynamic_cast<NetClimbModule*>(manager->GetModuleWithName("NetClimb"));
@@ -61,7 +62,8 @@ TEST(ClimbableWiring, EveryScenesPlanksLaddersNetsAndWaterAreFoundByTheHero) {
             ++pieces;
             ASSERT_NE(p->m_PlatformCollider.Get(), nullptr) << p->GetSceneObject().GetFileId();
             EXPECT_FALSE(p->m_PlatformCollider->IsTrigger()) << p->GetSceneObject().GetFileId();
-            EXPECT_TRUE(HasTrigger(p->GetSceneObject())) << p->GetSceneObject().GetFileId() << ": no pass volume";
+            EXPECT_TRUE(HasTrigger(p->GetSceneObject()))
+                << p->GetSceneObject().GetFileId() << ": no pass volume";
             // Modules look for the platform on the ground's object or its children.
             const SceneObject& ground = p->m_PlatformCollider->GetSceneObject();
             EXPECT_EQ(ground.GetComponentInChildren<OneWayPlatform>(), p) << ground.GetFileId();

@@ -38,7 +38,8 @@ void UseGameServices(Engine& engine) {
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     UseUi(engine);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    engine.SetBuildList({{"menu", kContent + "/scenes/menu.json"}, {"results", kContent + "/scenes/results.json"}});
+    engine.SetBuildList(
+        {{"menu", kContent + "/scenes/menu.json"}, {"results", kContent + "/scenes/results.json"}});
 }
 
 TEST(CourseDemo, TheRecordedRouteRunsThroughEveryCourseToTheFinish) {

@@ -94,8 +94,10 @@ TEST(InSceneLevelSwitcher, ButtonsFormARightAlignedGridAndAClickStartsItsCourse)
     layer.SetScreenSize(800, 600);
     s.rig.course.GetEngine().RunFrame(1.0 / 60.0);
     const std::vector<DebugGuiItem> expected{
-        {DebugGuiItem::Kind::Button, "1", {680, 0, 40, 40}}, {DebugGuiItem::Kind::Button, "2", {720, 0, 40, 40}},
-        {DebugGuiItem::Kind::Button, "3", {760, 0, 40, 40}}, {DebugGuiItem::Kind::Button, "4", {680, 40, 40, 40}},
+        {DebugGuiItem::Kind::Button, "1", {680, 0, 40, 40}},
+        {DebugGuiItem::Kind::Button, "2", {720, 0, 40, 40}},
+        {DebugGuiItem::Kind::Button, "3", {760, 0, 40, 40}},
+        {DebugGuiItem::Kind::Button, "4", {680, 40, 40, 40}},
         {DebugGuiItem::Kind::Button, "5", {720, 40, 40, 40}},
     };
     EXPECT_EQ(layer.LastPass(), expected);

@@ -89,7 +89,8 @@ TEST_F(LadderNetTest, LadderClosestPointAndBoundsAlongItsLength) {
 
 TEST_F(LadderNetTest, ZeroHeightLadderAnswersItsOnePoint) {
     Ladder& ladder = AddLadder({2, 2, 0}, 0.0f);
-    for (const Vec3 p : {Vec3{0, 0, 0}, Vec3{2, 2, 0}, Vec3{5, -3, 1}}) ExpectNear(ladder.GetClosestPointOnLadder(p), {2, 2, 0});
+    for (const Vec3 p : {Vec3{0, 0, 0}, Vec3{2, 2, 0}, Vec3{5, -3, 1}})
+        ExpectNear(ladder.GetClosestPointOnLadder(p), {2, 2, 0});
     EXPECT_TRUE(ladder.HasExceededUpperBound({2, 2, 0}));
     EXPECT_TRUE(ladder.HasExceededLowerBound({2, 2, 0}));
 }

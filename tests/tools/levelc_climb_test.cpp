@@ -64,7 +64,8 @@ TEST(LevelSourceClimbing, PlanksLaddersNetsAndWaterBecomeTheirObjects) {
     EXPECT_EQ(pass["components"][0]["type"], "OneWayPlatform");
     EXPECT_EQ(pass["components"][0]["m_PlatformCollider"]["ref"], "a.plank.1");
     // Covering the plank and 2.5 below, up to just under its top (6).
-    const float passTop = 5.875f + pass["position"][1].get<float>() + pass["colliders"][0]["size"][1].get<float>() * 0.5f;
+    const float passTop =
+        5.875f + pass["position"][1].get<float>() + pass["colliders"][0]["size"][1].get<float>() * 0.5f;
     EXPECT_NEAR(passTop, 5.95f, 1e-4f);
 
     // The ladder: cells 2..4 and through the plank in row 5, so its line runs from the middle of a hero
@@ -79,7 +80,8 @@ TEST(LevelSourceClimbing, PlanksLaddersNetsAndWaterBecomeTheirObjects) {
     const auto& net = byId["a.net.1"];
     EXPECT_EQ(net["layer"], "Climbable");
     EXPECT_EQ(net["components"][0]["m_Width"], 5.0);
-    EXPECT_EQ(net["components"][0]["m_Height"], 0.0) << "two rows: the hero's whole body on them, his middle at 4";
+    EXPECT_EQ(net["components"][0]["m_Height"], 0.0)
+        << "two rows: the hero's whole body on them, his middle at 4";
     EXPECT_EQ(net["position"][1], 4.0);
     EXPECT_EQ(net["components"][1]["type"], "LineRenderer");
 
@@ -155,7 +157,8 @@ TEST(LevelSourceClimbing, TheEmittedSceneLoadsWithItsPiecesWired) {
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     UseUi(engine);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    ASSERT_TRUE(engine.LoadSceneFile(file.string())) << (Log::Lines().empty() ? "" : Log::Lines().back().text);
+    ASSERT_TRUE(engine.LoadSceneFile(file.string()))
+        << (Log::Lines().empty() ? "" : Log::Lines().back().text);
     Scene& scene = engine.GetActiveScene();
     const auto platforms = scene.FindComponents<OneWayPlatform>();
     ASSERT_EQ(platforms.size(), 1u);

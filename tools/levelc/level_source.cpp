@@ -525,8 +525,10 @@ void EmitPlanks(Emitter& em, const std::string& legId, const Leg& leg) {
     for (const Box& b : RowRuns(leg.rows, '=')) {
         const float w = b.x1 - b.x0;
         const std::string id = em.NextId(leg.name, "plank");
-        ojson plank = em.Object(id, "Plank", legId, (b.x0 + b.x1) * 0.5f, b.y1 - kPlankThickness * 0.5f, 0.0f);
-        plank["colliders"] = ojson::array({{{"shape", "box"}, {"size", Vec(w, kPlankThickness, kSlabDepth)}}});
+        ojson plank =
+            em.Object(id, "Plank", legId, (b.x0 + b.x1) * 0.5f, b.y1 - kPlankThickness * 0.5f, 0.0f);
+        plank["colliders"] =
+            ojson::array({{{"shape", "box"}, {"size", Vec(w, kPlankThickness, kSlabDepth)}}});
         ojson mesh = Emitter::Mesh("Platform");
         mesh["m_Size"] = Vec(w, kPlankThickness, kSlabDepth);
         plank["components"] = ojson::array({mesh});
@@ -534,10 +536,12 @@ void EmitPlanks(Emitter& em, const std::string& legId, const Leg& leg) {
         const float top = b.y1 - kPlankPassTopGap;
         const float bottom = b.y1 - kPlankThickness - kPlankPassDepth;
         const float plankMiddle = b.y1 - kPlankThickness * 0.5f;
-        ojson pass = em.Object(id + ".pass", "PlankPass", id, 0.0f, (top + bottom) * 0.5f - plankMiddle, 0.0f);
-        pass["colliders"] =
-            ojson::array({{{"shape", "box"}, {"size", Vec(w, top - bottom, kSlabDepth)}, {"isTrigger", true}}});
-        pass["components"] = ojson::array({{{"type", "OneWayPlatform"}, {"m_PlatformCollider", {{"ref", id}}}}});
+        ojson pass =
+            em.Object(id + ".pass", "PlankPass", id, 0.0f, (top + bottom) * 0.5f - plankMiddle, 0.0f);
+        pass["colliders"] = ojson::array(
+            {{{"shape", "box"}, {"size", Vec(w, top - bottom, kSlabDepth)}, {"isTrigger", true}}});
+        pass["components"] =
+            ojson::array({{{"type", "OneWayPlatform"}, {"m_PlatformCollider", {{"ref", id}}}}});
         em.Add(std::move(pass));
     }
 }
@@ -559,7 +563,8 @@ void EmitLadders(Emitter& em, const std::string& legId, const Leg& leg) {
         ladder["layer"] = "Climbable";
         ladder["colliders"] =
             ojson::array({{{"shape", "box"}, {"size", Vec(0.5f, height, 1.0f)}, {"isTrigger", true}}});
-        ojson parts = ojson::array({{{"type", "Ladder"}, {"m_Height", height}, {"m_ScaleToLocalScale", false}}});
+        ojson parts =
+            ojson::array({{{"type", "Ladder"}, {"m_Height", height}, {"m_ScaleToLocalScale", false}}});
         auto part = [&](float x, float y, float w, float h) {
             parts.push_back({{"type", "MeshRenderer"},
                              {"m_Size", Vec(w, h, 0.1f)},
@@ -605,15 +610,13 @@ void EmitNets(Emitter& em, const std::string& legId, const Leg& leg) {
             points.push_back(Vec(x, up ? y0 : y1, kClimbableDepth));
             points.push_back(Vec(x, up ? y1 : y0, kClimbableDepth));
         }
-        net["components"] = ojson::array({{{"type", "Net"},
-                                            {"m_Width", w},
-                                            {"m_Height", top - bottom},
-                                            {"m_ScaleToLocalScale", false}},
-                                           {{"type", "LineRenderer"},
-                                            {"m_Positions", points},
-                                            {"m_UseWorldSpace", false},
-                                            {"m_Width", 0.08},
-                                            {"m_Color", Color(0.78f, 0.66f, 0.45f)}}});
+        net["components"] = ojson::array(
+            {{{"type", "Net"}, {"m_Width", w}, {"m_Height", top - bottom}, {"m_ScaleToLocalScale", false}},
+             {{"type", "LineRenderer"},
+              {"m_Positions", points},
+              {"m_UseWorldSpace", false},
+              {"m_Width", 0.08},
+              {"m_Color", Color(0.78f, 0.66f, 0.45f)}}});
         em.Add(std::move(net));
     }
 }
@@ -625,7 +628,8 @@ void EmitWater(Emitter& em, const std::string& legId, const Leg& leg) {
                                 (b.y0 + b.y1) * 0.5f, 0.0f);
         water["layer"] = "Water";
         em.Trigger(water, b.x1 - b.x0, b.y1 - b.y0);
-        water["components"] = ojson::array({{{"type", "MeshRenderer"}, {"m_Surface", "Water"}, {"m_EdgeLines", false}}});
+        water["components"] =
+            ojson::array({{{"type", "MeshRenderer"}, {"m_Surface", "Water"}, {"m_EdgeLines", false}}});
         em.Add(std::move(water));
         if (b.y0 <= 0.0f) {
             const Box floor{b.x0, -1.0f, b.x1, 0.0f};

@@ -17,8 +17,8 @@ void PrintReport(const velmar::levels::LevelSource& level, const velmar::levels:
     std::printf("%s: level %d \"%s\", %zu gaps\n", level.file.c_str(), level.number, level.title.c_str(),
                 expansion.gaps.size());
     for (const auto& g : expansion.gaps) {
-        std::printf("  leg %s after column %d: width %d, rise %d%s%s%s\n", g.leg.c_str(), g.fromColumn, g.width,
-                    g.deltaHeight, g.bridgedBy.empty() ? "" : ", across the ", g.bridgedBy.c_str(),
+        std::printf("  leg %s after column %d: width %d, rise %d%s%s%s\n", g.leg.c_str(), g.fromColumn,
+                    g.width, g.deltaHeight, g.bridgedBy.empty() ? "" : ", across the ", g.bridgedBy.c_str(),
                     g.withinReach ? "" : "  BEYOND A PLAIN JUMP");
     }
     for (const auto& w : expansion.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
