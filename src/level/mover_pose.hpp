@@ -1,7 +1,8 @@
 #pragma once
-// How a level mover places its object: in the parent's frame (so a mover under the turning world keeps its
-// path in the play plane), with a kinematic body on the object told where to go in the next simulation
-// step. Queries see the new pose at once.
+// How a level mover places its object: in the parent's frame, so a mover under the turning world keeps its
+// path in the play plane. The pose is set on the object itself, which moves a kinematic body on it at once
+// for queries and the simulation; a move target (Rigidbody::MovePosition) would be applied after the world
+// turner ran in the same step and put the object back where the world was before it turned.
 #include "platform/math.hpp"
 #include "platform/scene.hpp"
 

@@ -1,13 +1,35 @@
 #include "platform/animation/animation_curve.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace velmar {
+namespace {
+constexpr std::array<std::string_view, 3> kWrapModeNames = {"Clamp", "Loop", "PingPong"};
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_Keys(std::move(keys)) {
-    std::stable_sort(m_Keys.begin(), m_Keys.end(),
-                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+void SortKeys(std::vector<Keyframe>& keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
+}  // namespace
+
+std::span<const std::string_view> EnumNames(CurveWrapMode) { return kWrapModeNames; }
+
+void Keyframe::Reflect(FieldVisitor& v) {
+    v.Field("time", time);
+    v.Field("value", value);
+    v.Field("inTangent", inTangent);
+    v.Field("outTangent", outTangent);
+}
+
+void AnimationCurve::Reflect(FieldVisitor& v) {
+    v.Field("m_Keys", m_Keys);
+    v.Field("m_PreWrapMode", m_PreWrapMode);
+    v.Field("m_PostWrapMode", m_PostWrapMode);
+    SortKeys(m_Keys);
+}
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_Keys(std::move(keys)) { SortKeys(m_Keys); }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     const float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0.0f;
@@ -26,8 +48,24 @@ void AnimationCurve::AddKey(Keyframe key) {
     m_Keys.insert(it, key);
 }
 
+float AnimationCurve::WrapTime(float time) const {
+    const float start = m_Keys.front().time;
+    const float length = m_Keys.back().time - start;
+    const CurveWrapMode mode = time < start ? m_PreWrapMode : m_PostWrapMode;
+    if (mode == CurveWrapMode::Clamp || !(length > 0.0f) || !std::isfinite(time)) return time;
+    if (mode == CurveWrapMode::Loop) {
+        float u = std::fmod(time - start, length);
+        if (u < 0.0f) u += length;
+        return start + u;
+    }
+    float u = std::fmod(time - start, 2.0f * length);
+    if (u < 0.0f) u += 2.0f * length;
+    return start + (u <= length ? u : 2.0f * length - u);
+}
+
 float AnimationCurve::Evaluate(float time) const {
     if (m_Keys.empty()) return 0.0f;
+    time = WrapTime(time);
     if (time <= m_Keys.front().time) return m_Keys.front().value;
     if (time >= m_Keys.back().time) return m_Keys.back().value;
     auto it = std::upper_bound(m_Keys.begin(), m_Keys.end(), time,

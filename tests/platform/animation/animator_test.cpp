@@ -44,6 +44,27 @@ TEST(AnimationCurve, HermiteKeysHitTheirValuesAndHoldOutsideTheRange) {
     EXPECT_EQ(AnimationCurve().Evaluate(3.0f), 0.0f);
 }
 
+TEST(AnimationCurve, LoopsOrRunsBackAndForthOutsideItsKeysAsItsWrapModesSay) {
+    // Keys from time 1 to 3, values 0 to 4.
+    AnimationCurve loop = AnimationCurve::Linear(1, 0, 3, 4);
+    loop.m_PreWrapMode = loop.m_PostWrapMode = CurveWrapMode::Loop;
+    AnimationCurve ping = AnimationCurve::Linear(1, 0, 3, 4);
+    ping.m_PreWrapMode = ping.m_PostWrapMode = CurveWrapMode::PingPong;
+    struct Case {
+        float t, looped, pingPonged;
+    };
+    // clang-format off
+    for (const Case& c : {Case{2, 2, 2}, Case{3.5f, 1, 3}, Case{5, 0, 0}, Case{6, 2, 2}, Case{0.5f, 3, 1},
+                          Case{-1, 0, 4}, Case{-1.5f, 3, 3}}) {
+        // clang-format on
+        EXPECT_NEAR(loop.Evaluate(c.t), c.looped, 1e-4f) << c.t;
+        EXPECT_NEAR(ping.Evaluate(c.t), c.pingPonged, 1e-4f) << c.t;
+    }
+    AnimationCurve one = AnimationCurve::Constant(7);
+    one.m_PostWrapMode = CurveWrapMode::PingPong;
+    EXPECT_EQ(one.Evaluate(100.0f), 7.0f) << "a curve with no span holds its value";
+}
+
 std::shared_ptr<AnimatorController> DoorController() {
     auto c = std::make_shared<AnimatorController>();
     AnimationClip closed;

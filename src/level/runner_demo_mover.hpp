@@ -1,0 +1,19 @@
+#pragma once
+// A Mover that returns to its start time whenever a course of the in-scene level switcher starts, so every
+// attempt sees it in the same phase.
+#include "level/level_start_listener.hpp"
+#include "level/mover.hpp"
+
+namespace velmar {
+
+class RunnerDemoMover : public Mover, public LevelStartListener {
+public:
+    void ResetStart() override;
+    void OnEnable() override;
+    void Reflect(FieldVisitor& v) override;
+
+    // Level data: the curve time at enabling and at every course start.
+    float m_StartTime = 0.0f;
+};
+
+}  // namespace velmar

@@ -1,0 +1,15 @@
+#include "level/runner_demo_rotator.hpp"
+
+#include "level/mover_pose.hpp"
+#include "platform/registry.hpp"
+#include "platform/scene.hpp"
+
+namespace velmar {
+
+void RunnerDemoRotator::OnEnable() { m_StartRotation = GetSceneObject().GetLocalRotation(); }
+
+void RunnerDemoRotator::ResetStart() { SetMoverLocalRotation(GetSceneObject(), m_StartRotation); }
+
+VELMAR_REGISTER_COMPONENT(RunnerDemoRotator);
+
+}  // namespace velmar
