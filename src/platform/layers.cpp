@@ -14,6 +14,8 @@ std::array<std::string, 32>& Names() {
         n[5] = "UI";
         // Ladders and nets: the climbing modules search this layer.
         n[8] = "Climbable";
+        // The trigger volumes of ropes: the zipline module searches this layer.
+        n[9] = "Zipline";
         return n;
     }();
     return names;

@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "abilities/zipline_module.hpp"
 #include "collision/collision_state.hpp"
+#include "level/zipline.hpp"
 #include "platform/log.hpp"
+#include "platform/physics/collider.hpp"
 
 namespace velmar::test {
 namespace {
@@ -17,6 +20,45 @@ InputElement ButtonElement(const std::string& name) {
 }
 
 }  // namespace
+
+Zipline& AddRope(TestCourse& a_Course, Vec3 a_Anchor1, Vec3 a_Anchor2, bool a_SkateLine, float a_LetGoDistance,
+                 SceneObject* a_Parent) {
+    Scene& scene = a_Course.GetScene();
+    SceneObject* a1 = scene.CreateObject("Anchor1", a_Parent);
+    a1->SetPosition(a_Anchor1);
+    SceneObject* a2 = scene.CreateObject("Anchor2", a_Parent);
+    a2->SetPosition(a_Anchor2);
+    SceneObject* carrier = scene.CreateObject("RopeCarrier", a_Parent);
+    SceneObject* rope = scene.CreateObject(a_SkateLine ? "SkateLine" : "Rope");
+    rope->SetLayer(kRopeLayer);
+    rope->SetTag("zipline");
+    rope->SetLocalScale({1, 1, 4});
+    ColliderDesc box;
+    box.isTrigger = true;
+    AddCollider(*rope, box);
+    auto* z = static_cast<Zipline*>(rope->AttachComponentUninitialised(std::make_unique<Zipline>()));
+    z->m_Anchor1 = a1;
+    z->m_Anchor2 = a2;
+    z->m_ColPointTransform = carrier;
+    z->m_IsSkateLine = a_SkateLine;
+    z->m_LetGoDistance = a_LetGoDistance;
+    scene.ActivateLoadedComponents();
+    return *z;
+}
+
+ZiplineModule* RideRig::AddZiplineModule() {
+    auto* m = AddModule<ZiplineModule>("Zipline", 55);
+    m->m_ZiplineReachRadius = 0.5f;
+    m->m_MaxSpeed = 22.0f;
+    m->m_DownhillAcceleration = 25.0f;
+    m->m_UphillAcceleration = 6.0f;
+    m->m_Deceleration = 20.0f;
+    m->m_ZiplineMask = 1u << kRopeLayer;
+    m->m_ZiplineClimbCoolDown = 0.3f;
+    m->m_CanReleaseZiplineWithInput = true;
+    m->m_CanJumpFromZipline = true;
+    return m;
+}
 
 RideRig::RideRig(const std::function<void(TestCourse&)>& a_Build) {
     Log::SetEchoToStderr(false);

@@ -12,7 +12,20 @@
 #include "input/player_input.hpp"
 #include "support/test_course.hpp"
 
+namespace velmar {
+class Zipline;
+class ZiplineModule;
+}  // namespace velmar
+
 namespace velmar::test {
+
+// The layer of rope volumes, which the hero's zipline module searches.
+inline constexpr int kRopeLayer = 9;
+
+// A straight rope (or skate line) between two new anchor objects, with its carrying object and its trigger
+// volume on the rope layer; with a_Parent the anchors are its children (a rope on a moving thing).
+Zipline& AddRope(TestCourse& a_Course, Vec3 a_Anchor1, Vec3 a_Anchor2, bool a_SkateLine = false,
+                 float a_LetGoDistance = 0.5f, SceneObject* a_Parent = nullptr);
 
 class RideRig {
 public:
@@ -28,6 +41,8 @@ public:
         m_Templates.push_back(m);
         return m;
     }
+    // The hero's zipline module ("Zipline", with the values of content/templates/zipline.json).
+    ZiplineModule* AddZiplineModule();
     // Makes the hero with the bottom of its capsule at a_Feet. Without a_WithInput the hero has no player
     // input at all.
     void Start(Vec3 a_Feet, bool a_WithInput = true);
