@@ -57,6 +57,7 @@ void CharacterControllerBase::SetRotation(Quat a_Rotation) {
 }
 
 void CharacterControllerBase::SpawnAndResetAtPosition(Vec3 a_Position) {
+    ++m_SpawnCount;
     if (AbilityDriver* manager = m_AbilityManager.Get()) manager->ForceExitModules();
     ControlledCollider* collider = m_ControlledCollider.Get();
     if (!collider) return;

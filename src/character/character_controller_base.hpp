@@ -3,6 +3,8 @@
 // the collider's collision context, let the concrete controller update its timers and input state, let the
 // ability manager pick and run a module or else run the controller's default movement, and let the manager
 // re-select after the move. A locked character skips the whole frame.
+#include <cstdint>
+
 #include "character/ability_driver.hpp"
 #include "character/sprite_state.hpp"
 #include "collision/controlled_collider.hpp"
@@ -35,6 +37,8 @@ public:
     // Ends any module, stops the body at a_Position with a fresh context and no carrying points. The
     // controller's own timers and the lock flag are left alone.
     void SpawnAndResetAtPosition(Vec3 a_Position);
+    // How often the character was spawned (respawns): scripted moves under way stop when it changes.
+    uint64_t GetSpawnCount() const { return m_SpawnCount; }
     PlayerInput* GetPlayerInput() const { return m_PlayerInput.Get(); }
     // The clamped "Move" input (length at most 1), or (0, 0) when none is bound.
     Vec2 GetInputMovement() const;
@@ -58,6 +62,9 @@ public:
     // Level data: the character's collider (required) and module manager (optional).
     Ref<ControlledCollider> m_ControlledCollider;
     Ref<AbilityDriver> m_AbilityManager;
+
+private:
+    uint64_t m_SpawnCount = 0;
 };
 
 }  // namespace velmar
