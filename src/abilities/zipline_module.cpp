@@ -17,7 +17,8 @@ void ZiplineModule::InitModule(CharacterControllerBase* a_CharacterController) {
     GroundedControllerAbilityModule::InitModule(a_CharacterController);
     // A missing character was already reported by the base.
     if (a_CharacterController && !GetGroundedController())
-        Log::Error("Module " + m_ModuleName + " needs a GroundedCharacterController on its character to jump");
+        Log::Error("Module " + m_ModuleName +
+                   " needs a GroundedCharacterController on its character to jump");
 }
 
 double ZiplineModule::Now() const { return GetEngine().GetClock().GetFixedTime(); }
@@ -118,7 +119,8 @@ void ZiplineModule::Attach(Zipline& a_Rope) {
 }
 
 void ZiplineModule::StartModuleImpl() {
-    if (AudioSource* sound = GroundedCharacterController::GetPublishedSlideSound(); sound && !sound->IsPlaying())
+    if (AudioSource* sound = GroundedCharacterController::GetPublishedSlideSound();
+        sound && !sound->IsPlaying())
         sound->Play();
     if (Zipline* rope = FindZipline()) Attach(*rope);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A zipline bent into a cubic Bezier curve through two control objects: m_BP1 next to m_Anchor1, m_BP2 next
 // to m_Anchor2. The closest point is found by sampling the curve (StepBezier); directions come from the
-// curve's local tangent. The straight-line queries of Zipline keep their straight meaning between the anchors.
+// curve's local tangent. The straight-line queries of Zipline keep their straight meaning between the
+// anchors.
 #include "level/zipline.hpp"
 
 namespace velmar {
@@ -25,7 +26,8 @@ public:
     // The curve parameter nearest to a_Pos by repeated sampling: a scan from a_Start to a_End in steps of
     // a_Step, then (unless the best sample is within a_MaxError or three refinements were made) a scan a
     // tenth as fine around the best sample.
-    float StepBezier(Vec3 a_Pos, float a_Start, float a_End, float a_Step, float a_MaxError, int a_Iterations) const;
+    float StepBezier(Vec3 a_Pos, float a_Start, float a_End, float a_Step, float a_MaxError,
+                     int a_Iterations) const;
     // The unit tangent of the curve at the parameter nearest to a_Pos (zero when it has no length).
     Vec3 GetTangent(Vec3 a_Pos) const;
 

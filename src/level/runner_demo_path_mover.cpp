@@ -67,7 +67,8 @@ void RunnerDemoPathMover::OnFixedStep() {
         StartNode(next);
     }
     const Node& node = m_Nodes[static_cast<size_t>(m_CurrentNode)];
-    const float f = Clamp01(static_cast<float>(now - m_NodeStartTime) / std::max(node.m_Duration, kMinNodeDuration));
+    const float f =
+        Clamp01(static_cast<float>(now - m_NodeStartTime) / std::max(node.m_Duration, kMinNodeDuration));
     Vec3 offset = node.m_Position + (GetNextNode().m_Position - node.m_Position) * f;
     if (m_UseRotationForMovement) offset = (object.GetLocalRotation() * m_Turns.Conjugate()) * offset;
     SetMoverLocalPosition(object, m_StartPosition + offset);

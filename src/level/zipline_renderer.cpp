@@ -58,7 +58,8 @@ void ZiplineRenderer::OnFixedStep() {
 void ZiplineRenderer::OnFrame() {
     if (m_PositionsT1.empty() || m_PositionsT0.size() != m_PositionsT1.size()) return;
     const Clock& clock = GetEngine().GetClock();
-    const float a = Clamp01(static_cast<float>((clock.GetFrameTime() - clock.GetFixedTime()) / clock.GetFixedStep()));
+    const float a =
+        Clamp01(static_cast<float>((clock.GetFrameTime() - clock.GetFixedTime()) / clock.GetFixedStep()));
     m_Drawn.resize(m_PositionsT0.size());
     for (size_t j = 0; j < m_PositionsT0.size(); ++j)
         m_Drawn[j] = m_PositionsT0[j] + (m_PositionsT1[j] - m_PositionsT0[j]) * a;

@@ -102,7 +102,8 @@ TEST(ZiplineModule, TheNearerRopeByAttachPointWinsAndASkateLineWinsATie) {
         Zipline* skate = nullptr;
         Rider r([&](test::TestCourse& course) {
             hang = &AddRope(course, head + Vec3{-4, c.hangAbove, 0}, head + Vec3{4, c.hangAbove, 0});
-            skate = &AddRope(course, feet + Vec3{-4, -c.skateBelow, 0}, feet + Vec3{4, -c.skateBelow, 0}, true);
+            skate =
+                &AddRope(course, feet + Vec3{-4, -c.skateBelow, 0}, feet + Vec3{4, -c.skateBelow, 0}, true);
         });
         r.StartHeadAt(head);
         EXPECT_EQ(r.module->FindZipline(), c.skate ? skate : hang);
@@ -116,9 +117,9 @@ TEST(ZiplineModule, AcceleratesDownhillOrUphillUpToItsTopSpeed) {
     const Vec3 down = (a2 - a1).Normalized();
     struct Case {
         const char* name;
-        Vec2 velocity;     // at the catch
-        float firstGain;   // speed added per step while below the top speed
-        Vec3 travel;       // the direction of travel
+        Vec2 velocity;    // at the catch
+        float firstGain;  // speed added per step while below the top speed
+        Vec3 travel;      // the direction of travel
     };
     const std::vector<Case> cases = {
         {"caught falling: downhill", {0, -10}, 25.0f * kDt, down},
@@ -245,7 +246,8 @@ TEST(ZiplineModule, ARopeOnAMovingThingCarriesItsRider) {
     const std::vector<float> still = ride(false);
     const std::vector<float> carried = ride(true);
     // The first catch is made on the moved rope, a little further along it: compare the rides from there.
-    for (size_t i = 0; i < still.size(); ++i) EXPECT_NEAR(carried[i] - carried[0], still[i] - still[0], 1e-3f) << i;
+    for (size_t i = 0; i < still.size(); ++i)
+        EXPECT_NEAR(carried[i] - carried[0], still[i] - still[0], 1e-3f) << i;
 }
 
 // The rope goes away between two steps: the next selection ends the ride and the hero falls on with the

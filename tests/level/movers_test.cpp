@@ -40,7 +40,8 @@ struct MoverRig {
     }
     // An object at a_Position with a component of type T, configured before its creation hooks run.
     template <class T>
-    T* Add(Vec3 a_Position, const std::function<void(T&)>& a_Configure = {}, SceneObject* a_Parent = nullptr) {
+    T* Add(Vec3 a_Position, const std::function<void(T&)>& a_Configure = {},
+           SceneObject* a_Parent = nullptr) {
         SceneObject* o = engine.GetActiveScene().CreateObject("Moving", a_Parent);
         o->SetLocalPosition(a_Position);
         auto* c = static_cast<T*>(o->AttachComponentUninitialised(std::make_unique<T>()));
@@ -113,7 +114,8 @@ TEST(Mover, FollowsAPingPongCurveOverTime) {
     });
     // Curve time 0.5 s per second: 50 steps reach time 0.5 (value 0.5, the base), 100 reach 1 (+3), 150 come
     // back to 0.5 and 200 to 0 (-3).
-    for (auto [steps, x] : std::vector<std::pair<int, float>>{{50, 0.0f}, {50, 3.0f}, {50, 0.0f}, {50, -3.0f}}) {
+    for (auto [steps, x] :
+         std::vector<std::pair<int, float>>{{50, 0.0f}, {50, 3.0f}, {50, 0.0f}, {50, -3.0f}}) {
         rig.Steps(steps);
         EXPECT_NEAR(m->GetSceneObject().GetLocalPosition().x, x, 1e-3f) << "at curve time " << m->GetTime();
     }
@@ -147,7 +149,8 @@ TEST(Rotator, SpinsAboutItsOwnZ) {
     const Vec3 axis = r->GetSceneObject().GetForward();
     rig.Steps(25);  // 45 degrees
     EXPECT_NEAR(Dot(r->GetSceneObject().GetForward(), axis), 1.0f, 1e-5f);
-    EXPECT_NEAR(Angle(r->GetSceneObject().GetRotation(), Quat::AngleAxis(30.0f, Vec3::Right())), 45.0f, 1e-2f);
+    EXPECT_NEAR(Angle(r->GetSceneObject().GetRotation(), Quat::AngleAxis(30.0f, Vec3::Right())), 45.0f,
+                1e-2f);
 }
 
 // A course start returns every RunnerDemo mover that listens (enabled, on an active object) to its start;
@@ -180,9 +183,10 @@ TEST(RunnerDemoMovers, ACourseStartReturnsTheEnabledOnesToTheirStart) {
     RaiseLevelStart(rig.engine.GetActiveScene());
     EXPECT_FLOAT_EQ(mover->GetTime(), 0.5f);
     EXPECT_FLOAT_EQ(balancer->GetTime(), 1.0f);
-    EXPECT_NEAR(Angle(rotator->GetSceneObject().GetLocalRotation(), Quat::AngleAxis(10.0f, Vec3::Forward())), 0.0f,
-                1e-3f);
-    EXPECT_NEAR(idle->GetTime(), 0.25f, 1e-6f) << "a disabled mover is not reset (its time did not move either)";
+    EXPECT_NEAR(Angle(rotator->GetSceneObject().GetLocalRotation(), Quat::AngleAxis(10.0f, Vec3::Forward())),
+                0.0f, 1e-3f);
+    EXPECT_NEAR(idle->GetTime(), 0.25f, 1e-6f)
+        << "a disabled mover is not reset (its time did not move either)";
     rig.Steps(1);
     // The mover goes on from its start time: curve 0.52 / 2 of the travel.
     EXPECT_NEAR(mover->GetSceneObject().GetLocalPosition().x, 1.0f + (2.0f * (0.52f / 2.0f) - 1.0f), 1e-4f);
@@ -349,7 +353,8 @@ TEST_P(MoversUnderTheTurningWorld, StayInThePlayPlaneAndCarryTheHeroAfterATurnAn
                 EXPECT_NEAR(rig.P().x - platform->GetPosition().x, offset, 0.02f) << "step " << i;
             }
         }
-        EXPECT_TRUE(Differ(platform->GetPosition(), before) || Angle(platform->GetRotation(), turnBefore) > 1.0f)
+        EXPECT_TRUE(Differ(platform->GetPosition(), before) ||
+                    Angle(platform->GetRotation(), turnBefore) > 1.0f)
             << "the platform did not move";
     };
     rideAndCheck("after the turn");

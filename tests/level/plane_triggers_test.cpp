@@ -48,12 +48,13 @@ struct LaunchRig {
     }
     PlaneLaunchTrigger* Launcher(Vec3 centre, SceneObject* goal, float duration, float height,
                                  bool resetVelocity = false) {
-        return AddVolume<PlaneLaunchTrigger>(rig.course, "Launch", centre, {1, 4, 4}, [&](PlaneLaunchTrigger& t) {
-            t.m_Goal = goal;
-            t.m_Duration = duration;
-            t.m_LaunchHeight = height;
-            t.m_ResetVelocityAfterLaunch = resetVelocity;
-        });
+        return AddVolume<PlaneLaunchTrigger>(rig.course, "Launch", centre, {1, 4, 4},
+                                             [&](PlaneLaunchTrigger& t) {
+                                                 t.m_Goal = goal;
+                                                 t.m_Duration = duration;
+                                                 t.m_LaunchHeight = height;
+                                                 t.m_ResetVelocityAfterLaunch = resetVelocity;
+                                             });
     }
     // Walks the hero into a volume at a_X; true once a launch has started (at most 60 steps).
     bool WalkInto(PlaneLaunchTrigger* t) {
@@ -138,8 +139,9 @@ TEST(PlaneLaunchTrigger, AGoalInsideAnotherLaunchVolumeLandsWithoutBeingThrownOn
     EXPECT_TRUE(l.rig.StepUntil([&] { return back->IsLaunching(); }, 5) >= 0);
 }
 
-// A death mid-flight ends the flight where the hero died (its controller is switched off); a respawn (the hero
-// spawned elsewhere) ends it too. Neither leaves the hero locked, and nothing pulls it to the goal later.
+// A death mid-flight ends the flight where the hero died (its controller is switched off); a respawn (the
+// hero spawned elsewhere) ends it too. Neither leaves the hero locked, and nothing pulls it to the goal
+// later.
 TEST(PlaneLaunchTrigger, ADeathOrARespawnMidFlightEndsTheFlightWhereItIs) {
     for (const bool death : {true, false}) {
         SCOPED_TRACE(death ? "death" : "respawn");
@@ -183,10 +185,11 @@ TEST(PlaneLaunchTrigger, WithoutAGoalItSaysSoAndLocksNothing) {
 
 struct TeleportRig : LaunchRig {
     PlaneTeleportTrigger* Door(SceneObject* goal, bool resetVelocity = false) {
-        return AddVolume<PlaneTeleportTrigger>(rig.course, "Door", {4, 2, 0}, {3, 4, 4}, [&](PlaneTeleportTrigger& t) {
-            t.m_Goal = goal;
-            t.m_ResetVelocityAfterTeleport = resetVelocity;
-        });
+        return AddVolume<PlaneTeleportTrigger>(rig.course, "Door", {4, 2, 0}, {3, 4, 4},
+                                               [&](PlaneTeleportTrigger& t) {
+                                                   t.m_Goal = goal;
+                                                   t.m_ResetVelocityAfterTeleport = resetVelocity;
+                                               });
     }
 };
 
@@ -263,10 +266,11 @@ TEST(PlaneTriggers, WithoutACharacterTheyIgnoreTheirEvents) {
     Log::Clear();
     test::TestCourse course;
     SceneObject* goal = course.GetScene().CreateObject("Goal");
-    auto* launch = AddVolume<PlaneLaunchTrigger>(course, "Launch", {0, 0, 0}, {2, 2, 2}, [&](PlaneLaunchTrigger& t) {
-        t.m_Goal = goal;
-        t.m_Duration = 1.0f;
-    });
+    auto* launch =
+        AddVolume<PlaneLaunchTrigger>(course, "Launch", {0, 0, 0}, {2, 2, 2}, [&](PlaneLaunchTrigger& t) {
+            t.m_Goal = goal;
+            t.m_Duration = 1.0f;
+        });
     auto* door = AddVolume<PlaneTeleportTrigger>(course, "Door", {0, 0, 0}, {2, 2, 2},
                                                  [&](PlaneTeleportTrigger& t) { t.m_Goal = goal; });
     ControlledCapsuleCollider& body = course.AddHero({0, 0, 0});  // a body without a character controller

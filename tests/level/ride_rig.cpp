@@ -21,8 +21,8 @@ InputElement ButtonElement(const std::string& name) {
 
 }  // namespace
 
-Zipline& AddRope(TestCourse& a_Course, Vec3 a_Anchor1, Vec3 a_Anchor2, bool a_SkateLine, float a_LetGoDistance,
-                 SceneObject* a_Parent) {
+Zipline& AddRope(TestCourse& a_Course, Vec3 a_Anchor1, Vec3 a_Anchor2, bool a_SkateLine,
+                 float a_LetGoDistance, SceneObject* a_Parent) {
     Scene& scene = a_Course.GetScene();
     SceneObject* a1 = scene.CreateObject("Anchor1", a_Parent);
     a1->SetPosition(a_Anchor1);
@@ -82,7 +82,8 @@ void RideRig::Start(Vec3 a_Feet, bool a_WithInput) {
     controller->m_ControlledCollider = collider;
     controller->m_AbilityManager = manager;
     if (a_WithInput) {
-        input = static_cast<PlayerInput*>(hero->AttachComponentUninitialised(std::make_unique<PlayerInput>()));
+        input =
+            static_cast<PlayerInput*>(hero->AttachComponentUninitialised(std::make_unique<PlayerInput>()));
         InputElement m;
         m.m_Name = "Move";
         m.m_InputType = InputType::Direction;
@@ -90,7 +91,8 @@ void RideRig::Start(Vec3 a_Feet, bool a_WithInput) {
         m.m_VerticalAxisName = "Vertical";
         m.m_DirectionThreshold = 0.6f;
         input->m_Inputs.push_back(std::move(m));
-        for (const char* name : {"Jump", "ClimbRelease", "TeleportEnter"}) input->m_Inputs.push_back(ButtonElement(name));
+        for (const char* name : {"Jump", "ClimbRelease", "TeleportEnter"})
+            input->m_Inputs.push_back(ButtonElement(name));
         input->m_CharacterController = controller;
     }
     course.GetScene().ActivateLoadedComponents();
@@ -121,7 +123,9 @@ int RideRig::StepUntil(const std::function<bool()>& a_Done, int a_Limit) {
     return -1;
 }
 
-void RideRig::Place(Vec3 a_Feet) { controller->SpawnAndResetAtPosition(a_Feet + Vec3{0.0f, kStandingHeight, 0.0f}); }
+void RideRig::Place(Vec3 a_Feet) {
+    controller->SpawnAndResetAtPosition(a_Feet + Vec3{0.0f, kStandingHeight, 0.0f});
+}
 
 SceneObject* RideRig::Ground() const {
     return collider->IsGrounded() ? collider->GetGroundedInfo().GetGroundTransform() : nullptr;

@@ -1,5 +1,7 @@
 // Ropes: the straight, skate and curved zipline queries, the rope volume and carrying object that follow the
 // anchors, and the rope line drawn through its samples.
+#include "level/zipline.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "level/curved_zipline.hpp"
-#include "level/zipline.hpp"
 #include "level/zipline_renderer.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -222,9 +223,11 @@ struct LineRig : RopeRig {
     // A renderer with a line (unless told otherwise) for a_Rope, made after the rope.
     ZiplineRenderer* Renderer(Zipline* a_Rope, int a_Subdivisions, bool a_WithLine = true) {
         SceneObject* o = S().CreateObject("RopeLine");
-        auto* r = static_cast<ZiplineRenderer*>(o->AttachComponentUninitialised(std::make_unique<ZiplineRenderer>()));
+        auto* r = static_cast<ZiplineRenderer*>(
+            o->AttachComponentUninitialised(std::make_unique<ZiplineRenderer>()));
         if (a_WithLine) {
-            line = static_cast<LineRenderer*>(o->AttachComponentUninitialised(std::make_unique<LineRenderer>()));
+            line =
+                static_cast<LineRenderer*>(o->AttachComponentUninitialised(std::make_unique<LineRenderer>()));
             r->m_Renderer = line;
         }
         r->m_Zipline = a_Rope;

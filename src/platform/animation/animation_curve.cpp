@@ -9,7 +9,8 @@ namespace {
 constexpr std::array<std::string_view, 3> kWrapModeNames = {"Clamp", "Loop", "PingPong"};
 
 void SortKeys(std::vector<Keyframe>& keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 }  // namespace
 
