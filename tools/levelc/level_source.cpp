@@ -1,6 +1,7 @@
 #include "levelc/level_source.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -130,11 +131,21 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
             if (section != Section::Leg) return fail("a grid row outside a leg");
             const size_t last = line.find_last_of('|');
             if (last == first) return fail("a grid row must end with '|'");
-            level.legs.back().rows.push_back(line.substr(first + 1, last - first - 1));
+            Leg& leg = level.legs.back();
+            (leg.backSourceLine > 0 ? leg.backRows : leg.rows)
+                .push_back(line.substr(first + 1, last - first - 1));
             continue;
         }
         std::vector<std::string> w = Words(line);
         if (w.empty()) continue;
+        if (section == Section::Leg && w.size() == 1 && w[0] == "back") {
+            Leg& leg = level.legs.back();
+            if (leg.backSourceLine > 0) return fail("leg \"" + leg.name + "\" has two back planes");
+            if (leg.rows.empty())
+                return fail("the back rows of leg \"" + leg.name + "\" come after its front rows");
+            leg.backSourceLine = lineNo;
+            continue;
+        }
         if (section == Section::Objects) {
             ObjectEntry e;
             e.key = w[0];
@@ -150,6 +161,17 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
             }
             level.title = w[2];
             if (level.number < 1 || level.number > 24) return fail("level number must be 1..24");
+            if (level.world < 1 || level.world > 3) return fail("world must be 1..3");
+        } else if (k == "course") {
+            if (w.size() != 5 || w[3] != "world" || !ToInt(w[4], level.world)) {
+                return fail("expected: course NAME \"Title\" world W");
+            }
+            level.course = w[1];
+            level.title = w[2];
+            for (const char c : level.course) {
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+                    return fail("a course name is letters, digits and '_'");
+            }
             if (level.world < 1 || level.world > 3) return fail("world must be 1..3");
         } else if (k == "stars") {
             if (w.size() != 3 || !ToFloat(w[1], level.time3Stars) || !ToFloat(w[2], level.time2Stars)) {
@@ -206,7 +228,7 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
             return fail("unknown line \"" + k + "\"");
         }
     }
-    if (level.number == 0) {
+    if (level.number == 0 && level.course.empty()) {
         lineNo = 1;
         return fail("missing the \"level\" line");
     }
@@ -219,6 +241,14 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
         if (leg.rows.empty()) {
             lineNo = leg.sourceLine;
             return fail("leg \"" + leg.name + "\" has no grid rows");
+        }
+        if (leg.backSourceLine > 0) {
+            lineNo = leg.backSourceLine;
+            if (!level.backDepth) return fail("back rows need a \"back depth D\" line");
+            // Slabs are kSlabDepth deep: a shallower second plane would stand in the first one.
+            if (*level.backDepth < 4.0f) return fail("the back depth must be at least 4 (the slabs' depth)");
+            if (leg.backRows.empty())
+                return fail("leg \"" + leg.name + "\" has a back line but no back rows");
         }
         if (!leg.parent.empty()) {
             for (const Leg& p : level.legs) {
@@ -676,6 +706,415 @@ void EmitClimbablesAndWater(Emitter& em, const std::string& legId, const Leg& le
     EmitWater(em, legId, leg);
 }
 
+// ---- back planes, rides, movers and plane changes -------------------------------------------------
+
+// The legs as the expansion lays them out: each leg, then its back plane as a leg of its own ("a.back")
+// under it.
+std::vector<Leg> WithBackPlanes(const std::vector<Leg>& legs) {
+    std::vector<Leg> out;
+    for (const Leg& leg : legs) {
+        out.push_back(leg);
+        if (leg.backRows.empty()) continue;
+        Leg back;
+        back.name = leg.name + ".back";
+        back.backOf = leg.name;
+        back.rows = leg.backRows;
+        back.sourceLine = leg.backSourceLine;
+        out.push_back(std::move(back));
+    }
+    return out;
+}
+
+// A point of a leg's frame (the tool links no engine code).
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+};
+
+// "(x,y)" without spaces.
+bool ToPair(const std::string& s, float& x, float& y) {
+    if (s.size() < 5 || s.front() != '(' || s.back() != ')') return false;
+    const size_t comma = s.find(',');
+    if (comma == std::string::npos) return false;
+    return ToFloat(s.substr(1, comma - 1), x) && ToFloat(s.substr(comma + 1, s.size() - comma - 2), y);
+}
+
+// Launch and door volumes are at least this tall, like checkpoints, so a jump does not pass over them.
+constexpr float kRideMinTriggerHeight = 4.0f;
+// A platform drawn one row high is a plank this thick at the top of the row.
+constexpr float kPlatformThickness = 0.5f;
+// Points of the flight's arc drawn over a launch volume.
+constexpr int kArcSamples = 17;
+
+struct RideObjects {
+    const LevelSource& level;
+    const std::vector<Leg>& planes;
+    Emitter& em;
+    std::string& error;
+    const ObjectEntry* entry = nullptr;
+
+    struct Crossing {
+        std::string plane;
+        float x0, x1;
+        std::string kind;
+    };
+    std::vector<Crossing> crossings;
+
+    bool Fail(const std::string& what) {
+        error = level.file + ":" + std::to_string(entry->sourceLine) + ": " + what;
+        return false;
+    }
+
+    struct Cell {
+        const Leg* plane = nullptr;
+        int x = 0, y = 0;  // y from the bottom row
+    };
+    std::vector<Cell> CellsOf(char key) const {
+        std::vector<Cell> out;
+        for (const Leg& plane : planes) {
+            const int h = static_cast<int>(plane.rows.size());
+            for (int r = 0; r < h; ++r) {
+                const std::string& row = plane.rows[static_cast<size_t>(r)];
+                for (int c = 0; c < static_cast<int>(row.size()); ++c)
+                    if (row[static_cast<size_t>(c)] == key) out.push_back({&plane, c, h - 1 - r});
+            }
+        }
+        return out;
+    }
+    bool OneCell(const std::string& key, const char* what, Cell& out) {
+        if (key.size() != 1) return Fail("\"" + key + "\" is not a grid letter");
+        const std::vector<Cell> cells = CellsOf(key[0]);
+        if (cells.size() != 1)
+            return Fail(std::string(what) + " '" + key + "' must mark exactly one cell of the grid, found " +
+                        std::to_string(cells.size()));
+        out = cells[0];
+        return true;
+    }
+    // The key's cells as one rectangle, in one plane.
+    bool OneBox(const std::string& key, const Leg*& plane, Box& box) {
+        if (key.size() != 1) return Fail("\"" + key + "\" is not a grid letter");
+        const std::vector<Cell> cells = CellsOf(key[0]);
+        if (cells.empty()) return Fail("'" + key + "' is not in the grid");
+        plane = cells[0].plane;
+        for (const Cell& c : cells)
+            if (c.plane != plane) return Fail("the cells of '" + key + "' lie in more than one leg or plane");
+        const std::vector<Box> boxes = MergeCells(plane->rows, key[0]);
+        if (boxes.size() != 1) return Fail("the cells of '" + key + "' must form one rectangle");
+        box = boxes[0];
+        return true;
+    }
+    static std::string PlaneId(const Leg& plane) { return "leg." + plane.name; }
+    // Whether two planes belong to one leg (its front and back rows).
+    bool SameLeg(const Leg& a, const Leg& b) const {
+        const std::string la = a.backOf.empty() ? a.name : a.backOf;
+        const std::string lb = b.backOf.empty() ? b.name : b.backOf;
+        return la == lb;
+    }
+    float PlaneZ(const Leg& plane) const { return plane.backOf.empty() ? 0.0f : *level.backDepth; }
+
+    static ojson Color(float r, float g, float b, float a = 1.0f) { return ojson::array({r, g, b, a}); }
+    ojson Mesh(const std::string& id, const std::string& name, const std::string& parent, Vec3 at, Vec3 scale,
+               ojson renderer) {
+        ojson o = em.Object(id, name, parent, at.x, at.y, at.z);
+        o["scale"] = Vec(scale.x, scale.y, scale.z);
+        renderer["type"] = "MeshRenderer";
+        o["components"] = ojson::array({renderer});
+        return o;
+    }
+
+    // a rope b [skate] [letgo D] [curve (dx,dy) (dx,dy)]
+    bool Rope() {
+        const std::vector<std::string>& w = entry->words;
+        Cell a, b;
+        if (!OneCell(entry->key, "a rope's anchor", a)) return false;
+        if (w.size() < 2) return Fail("expected: KEY rope TO [skate] [letgo D] [curve (dx,dy) (dx,dy)]");
+        if (!OneCell(w[1], "a rope's anchor", b)) return false;
+        if (a.plane != b.plane) return Fail("both anchors of a rope must lie in one leg and plane");
+        bool skate = false, curved = false;
+        float letGo = 0.5f, c1x = 0, c1y = 0, c2x = 0, c2y = 0;
+        for (size_t i = 2; i < w.size(); ++i) {
+            if (w[i] == "skate") {
+                skate = true;
+            } else if (w[i] == "letgo" && i + 1 < w.size() && ToFloat(w[i + 1], letGo) && letGo >= 0.0f) {
+                ++i;
+            } else if (w[i] == "curve" && i + 2 < w.size() && ToPair(w[i + 1], c1x, c1y) &&
+                       ToPair(w[i + 2], c2x, c2y)) {
+                curved = true;
+                i += 2;
+            } else {
+                return Fail("unexpected \"" + w[i] + "\" in the rope line (offsets are written (dx,dy))");
+            }
+        }
+        const Leg& plane = *a.plane;
+        const std::string parent = PlaneId(plane);
+        const std::string id = em.NextId(plane.name, "rope");
+        const Vec3 p1{a.x + 0.5f, a.y + 0.5f, 0.0f}, p2{b.x + 0.5f, b.y + 0.5f, 0.0f};
+        ojson anchorLook = {
+            {"m_Shape", "Sphere"}, {"m_Color", Color(0.42f, 0.3f, 0.18f)}, {"m_EdgeLines", false}};
+        em.Add(Mesh(id + ".a1", "RopeAnchor", parent, p1, {0.35f, 0.35f, 0.35f}, anchorLook));
+        em.Add(Mesh(id + ".a2", "RopeAnchor", parent, p2, {0.35f, 0.35f, 0.35f}, anchorLook));
+        // Posts from the ground up to each anchor, behind the plane, so a rope hangs from something.
+        const std::vector<int> tops = GroundTops(plane.rows);
+        for (const auto& [cell, tag] : {std::pair{a, ".post1"}, std::pair{b, ".post2"}}) {
+            const int top = cell.x < static_cast<int>(tops.size()) ? tops[static_cast<size_t>(cell.x)] : -1;
+            const float y0 = top >= 0 && top <= cell.y ? static_cast<float>(top) : -kEarthDepth;
+            const float y1 = cell.y + 0.5f;
+            em.Add(Mesh(id + tag, "RopePost", parent, {cell.x + 0.5f, (y0 + y1) * 0.5f, kPropDepth},
+                        {0.22f, y1 - y0, 0.22f},
+                        {{"m_Color", Color(0.45f, 0.33f, 0.2f)}, {"m_EdgeLines", false}}));
+        }
+        em.Add(
+            em.Object(id + ".carrier", "RopeCarrier", parent, (p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, 0));
+        const char* type = curved ? "CurvedZipline" : "Zipline";
+        ojson ropeFields = {{"type", type},
+                            {"m_Anchor1", {{"ref", id + ".a1"}}},
+                            {"m_Anchor2", {{"ref", id + ".a2"}}},
+                            {"m_ColPointTransform", {{"ref", id + ".carrier"}}},
+                            {"m_IsSkateLine", skate},
+                            {"m_LetGoDistance", letGo}};
+        if (curved) {
+            em.Add(em.Object(id + ".bp1", "RopeBend", parent, p1.x + c1x, p1.y + c1y, 0));
+            em.Add(em.Object(id + ".bp2", "RopeBend", parent, p2.x + c2x, p2.y + c2y, 0));
+            ropeFields["m_BP1"] = {{"ref", id + ".bp1"}};
+            ropeFields["m_BP2"] = {{"ref", id + ".bp2"}};
+        }
+        ojson rope;
+        rope["id"] = id;
+        rope["template"] = curved ? "curved_zipline_rope" : "zipline_rope";
+        rope["name"] = skate ? "SkateLine" : "Zipline";
+        rope["parent"] = parent;
+        rope["position"] = Vec((p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, 0);
+        rope["overrides"] = ojson::array({ropeFields});
+        if (skate) {
+            // A rail: thicker, and steel instead of rope.
+            rope["overrides"].push_back(
+                {{"type", "LineRenderer"}, {"m_Width", 0.14}, {"m_Color", Color(0.62f, 0.66f, 0.72f)}});
+        }
+        em.Add(std::move(rope));
+        crossings.push_back({plane.name, std::min(p1.x, p2.x), std::max(p1.x, p2.x), "rope"});
+        return true;
+    }
+
+    // The key's cells as a kinematic platform: a plank at the top of a single row, else the whole box.
+    ojson Platform(const Leg& plane, const Box& box, const std::string& id, Vec3 at) {
+        const float h = box.y1 - box.y0 <= 1.0f ? kPlatformThickness : box.y1 - box.y0;
+        ojson o = em.Object(id, "MovingPlatform", PlaneId(plane), at.x, at.y, at.z);
+        o["scale"] = Vec(box.x1 - box.x0, h, kSlabDepth);
+        o["colliders"] = ojson::array({{{"shape", "box"}, {"body", "kinematic"}}});
+        o["components"] = ojson::array({Emitter::Mesh("Platform")});
+        return o;
+    }
+    static Vec3 PlatformCentre(const Box& box) {
+        const float h = box.y1 - box.y0 <= 1.0f ? kPlatformThickness : box.y1 - box.y0;
+        return {(box.x0 + box.x1) * 0.5f, box.y1 - h * 0.5f, 0.0f};
+    }
+    static ojson PingPongCurve(bool ease) {
+        const float slope = ease ? 0.0f : 1.0f;
+        return {{"m_Keys",
+                 ojson::array({{{"time", 0}, {"value", 0}, {"inTangent", slope}, {"outTangent", slope}},
+                               {{"time", 1}, {"value", 1}, {"inTangent", slope}, {"outTangent", slope}}})},
+                {"m_PostWrapMode", "PingPong"}};
+    }
+
+    // m mover (dx,dy) SECONDS [ease] | p path (x,y) SECONDS ... [jump] | b balance DEGREES SECONDS |
+    // r rotate DEGREES_PER_SECOND
+    bool Mover(const std::string& kind) {
+        const std::vector<std::string>& w = entry->words;
+        const Leg* plane = nullptr;
+        Box box{};
+        if (!OneBox(entry->key, plane, box)) return false;
+        const std::string id = em.NextId(plane->name, kind);
+        Vec3 at = PlatformCentre(box);
+        float x0 = box.x0, x1 = box.x1;
+        ojson mover;
+        if (kind == "mover") {
+            float dx = 0, dy = 0, seconds = 0;
+            if (w.size() < 3 || w.size() > 4 || !ToPair(w[1], dx, dy) || !ToFloat(w[2], seconds) ||
+                !(seconds > 0) || (w.size() == 4 && w[3] != "ease")) {
+                return Fail("expected: KEY mover (dx,dy) SECONDS [ease]");
+            }
+            const float length = std::sqrt(dx * dx + dy * dy);
+            // From where it is drawn (curve 0) to the offset (curve 1) and back: its base is the middle.
+            at = at + Vec3{dx * 0.5f, dy * 0.5f, 0.0f};
+            mover = {{"type", "Mover"},
+                     {"m_MovementSpeed", 1.0f / seconds},
+                     {"m_MaxDistance", length * 0.5f},
+                     {"m_Direction", Vec(dx, dy, 0)},
+                     {"m_MoveCurve", PingPongCurve(w.size() == 4)},
+                     {"b_startPosition", true}};
+            x0 = std::min(x0, x0 + dx);
+            x1 = std::max(x1, x1 + dx);
+        } else if (kind == "path") {
+            ojson nodes = ojson::array();
+            bool jump = false;
+            for (size_t i = 1; i < w.size(); ++i) {
+                float x = 0, y = 0, seconds = 0;
+                if (w[i] == "jump" && i + 1 == w.size()) {
+                    jump = true;
+                } else if (i + 1 < w.size() && ToPair(w[i], x, y) && ToFloat(w[i + 1], seconds) &&
+                           seconds >= 0) {
+                    nodes.push_back({{"m_Position", Vec(x, y, 0)}, {"m_Duration", seconds}});
+                    x0 = std::min(x0, box.x0 + x);
+                    x1 = std::max(x1, box.x1 + x);
+                    ++i;
+                } else {
+                    return Fail("expected: KEY path (x,y) SECONDS (x,y) SECONDS ... [jump]");
+                }
+            }
+            if (nodes.size() < 2) return Fail("a path needs at least two nodes");
+            mover = {{"type", "RunnerDemoPathMover"}, {"m_Nodes", nodes}, {"m_ResetAfterLastNode", jump}};
+        } else if (kind == "balance") {
+            float degrees = 0, seconds = 0;
+            if (w.size() != 3 || !ToFloat(w[1], degrees) || !ToFloat(w[2], seconds) || !(seconds > 0))
+                return Fail("expected: KEY balance DEGREES SECONDS");
+            // Level at the start: curve time 0.5 is the middle of the swing.
+            mover = {{"type", "Balancer"},
+                     {"m_MovementSpeed", 1.0f / seconds},
+                     {"m_MaxAngle", degrees},
+                     {"m_RotationCurve", PingPongCurve(true)},
+                     {"m_Time", 0.5}};
+        } else {
+            float speed = 0;
+            if (w.size() != 2 || !ToFloat(w[1], speed))
+                return Fail("expected: KEY rotate DEGREES_PER_SECOND");
+            mover = {{"type", "Rotator"}, {"m_MovementSpeed", speed}};
+        }
+        ojson o = Platform(*plane, box, id, at);
+        o["components"].push_back(mover);
+        em.Add(std::move(o));
+        crossings.push_back({plane->name, x0, x1, "mover"});
+        return true;
+    }
+
+    // A door behind the plane: two posts and a lintel round a glowing panel, standing on a_Y.
+    void Door(const std::string& id, const std::string& parent, float a_X, float a_Y, float a_Width) {
+        const ojson stone = {{"m_Surface", "Accent"}, {"m_EdgeLines", false}};
+        const float half = a_Width * 0.5f;
+        em.Add(Mesh(id + ".l", "DoorPost", parent, {a_X - half, a_Y + 1.6f, kPropDepth}, {0.3f, 3.2f, 0.3f},
+                    stone));
+        em.Add(Mesh(id + ".r", "DoorPost", parent, {a_X + half, a_Y + 1.6f, kPropDepth}, {0.3f, 3.2f, 0.3f},
+                    stone));
+        em.Add(Mesh(id + ".top", "DoorLintel", parent, {a_X, a_Y + 3.35f, kPropDepth},
+                    {a_Width + 0.6f, 0.35f, 0.35f}, stone));
+        em.Add(Mesh(
+            id + ".glow", "DoorGlow", parent, {a_X, a_Y + 1.6f, kPropDepth + 0.1f},
+            {a_Width - 0.3f, 3.2f, 0.05f},
+            {{"m_Color", Color(0.62f, 0.42f, 0.95f, 0.45f)}, {"m_Emission", 0.9}, {"m_EdgeLines", false}}));
+    }
+
+    // l launch g [height H] [time T] | t teleport g
+    bool PlaneChange(const std::string& kind) {
+        const std::vector<std::string>& w = entry->words;
+        const Leg* plane = nullptr;
+        Box box{};
+        if (!OneBox(entry->key, plane, box)) return false;
+        if (w.size() < 2) return Fail("expected: KEY " + kind + " GOAL ...");
+        Cell goal;
+        if (!OneCell(w[1], "a goal", goal)) return false;
+        if (!SameLeg(*plane, *goal.plane))
+            return Fail("the goal '" + w[1] + "' must lie in the same leg (its front or back rows)");
+        float height = 4.0f, seconds = 1.0f;
+        for (size_t i = 2; i < w.size(); ++i) {
+            if (kind == "launch" && w[i] == "height" && i + 1 < w.size() && ToFloat(w[i + 1], height)) {
+                ++i;
+            } else if (kind == "launch" && w[i] == "time" && i + 1 < w.size() && ToFloat(w[i + 1], seconds) &&
+                       seconds > 0) {
+                ++i;
+            } else {
+                return Fail("unexpected \"" + w[i] + "\" in the " + kind + " line");
+            }
+        }
+        const std::string parent = PlaneId(*plane);
+        const std::string id = em.NextId(plane->name, kind);
+        const std::string goalId = id + ".goal";
+        const float h = std::max(box.y1 - box.y0, kRideMinTriggerHeight);
+        const float cx = (box.x0 + box.x1) * 0.5f, width = box.x1 - box.x0;
+        ojson volume =
+            em.Object(id, kind == "launch" ? "PlaneLaunch" : "PlaneDoor", parent, cx, box.y0 + h * 0.5f, 0);
+        em.Trigger(volume, width, h);
+        // The hero lands at rest in the new plane.
+        if (kind == "launch") {
+            volume["components"] = ojson::array({{{"type", "PlaneLaunchTrigger"},
+                                                  {"m_Goal", {{"ref", goalId}}},
+                                                  {"m_Duration", seconds},
+                                                  {"m_LaunchHeight", height},
+                                                  {"m_ResetVelocityAfterLaunch", true}}});
+        } else {
+            volume["components"] = ojson::array({{{"type", "PlaneTeleportTrigger"},
+                                                  {"m_Goal", {{"ref", goalId}}},
+                                                  {"m_ResetVelocityAfterTeleport", true}}});
+        }
+        em.Add(std::move(volume));
+        // The goal: where the hero's middle arrives, standing on the goal cell's floor.
+        const Vec3 g{goal.x + 0.5f, goal.y + 1.0f, 0.0f};
+        em.Add(em.Object(goalId, kind == "launch" ? "LaunchGoal" : "DoorGoal", PlaneId(*goal.plane), g.x, g.y,
+                         0));
+        if (kind == "launch") {
+            const ojson glow = {
+                {"m_Color", Color(1.0f, 0.62f, 0.18f)}, {"m_Emission", 0.8}, {"m_EdgeLines", false}};
+            em.Add(Mesh(id + ".pad", "LaunchPad", parent, {cx, box.y0 + 0.1f, 0}, {width, 0.2f, 2.0f}, glow));
+            em.Add(Mesh(goalId + ".pad", "LaunchPad", PlaneId(*goal.plane), {g.x, goal.y + 0.1f, 0},
+                        {1.0f, 0.2f, 2.0f}, glow));
+            // The arc the hero will fly, in the volume's leg frame (the goal's plane lies at its own depth).
+            const Vec3 from{cx, box.y0 + 1.0f, 0.0f};
+            const Vec3 to{g.x, g.y, PlaneZ(*goal.plane) - PlaneZ(*plane)};
+            ojson points = ojson::array();
+            for (int i = 0; i < kArcSamples; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(kArcSamples - 1);
+                const Vec3 p = from + (to - from) * t + Vec3{0, height * std::sin(t * 3.1415927f), 0};
+                points.push_back(Vec(p.x, p.y, p.z));
+            }
+            ojson arc = em.Object(id + ".arc", "LaunchArc", parent, 0, 0, 0);
+            arc["components"] = ojson::array({{{"type", "LineRenderer"},
+                                               {"m_UseWorldSpace", false},
+                                               {"m_Positions", points},
+                                               {"m_Width", 0.05},
+                                               {"m_Color", Color(1.0f, 0.8f, 0.35f, 0.55f)}}});
+            em.Add(std::move(arc));
+        } else {
+            Door(id + ".door", parent, cx, box.y0, width + 0.6f);
+            Door(goalId + ".door", PlaneId(*goal.plane), g.x, static_cast<float>(goal.y), 1.6f);
+        }
+        crossings.push_back({plane->name, std::min(box.x0, g.x), std::max(box.x1, g.x), kind});
+        return true;
+    }
+};
+
+// The rides, movers and plane changes of the objects list (other kinds belong to others); then every gap
+// one of them crosses counts as in reach.
+bool EmitRides(const LevelSource& level, const std::vector<Leg>& planes, Emitter& em, std::vector<Gap>& gaps,
+               std::string& error) {
+    RideObjects rides{level, planes, em, error, nullptr, {}};
+    for (const ObjectEntry& e : level.objects) {
+        if (e.words.empty()) continue;
+        rides.entry = &e;
+        const std::string& kind = e.words[0];
+        bool ok = true;
+        if (kind == "rope") {
+            ok = rides.Rope();
+        } else if (kind == "mover" || kind == "path" || kind == "balance" || kind == "rotate") {
+            ok = rides.Mover(kind);
+        } else if (kind == "launch" || kind == "teleport") {
+            ok = rides.PlaneChange(kind);
+        }
+        if (!ok) return false;
+    }
+    for (Gap& g : gaps) {
+        const float from = static_cast<float>(g.fromColumn + 1),
+                    to = static_cast<float>(g.fromColumn + g.width);
+        for (const RideObjects::Crossing& c : rides.crossings) {
+            if (c.plane == g.leg && c.x0 < to && c.x1 > from) {
+                g.bridgedBy = c.kind;
+                g.withinReach = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
@@ -695,15 +1134,22 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     float startX = 0, startY = 0;
     std::map<std::string, const Leg*> legs;
     for (const Leg& leg : level.legs) legs[leg.name] = &leg;
+    const std::vector<Leg> planes = WithBackPlanes(level.legs);
 
-    for (const Leg& leg : level.legs) {
+    for (const Leg& leg : planes) {
         const std::string legId = "leg." + leg.name;
         ojson lo;
         lo["id"] = legId;
         lo["name"] = "Leg_" + leg.name;
-        lo["parent"] = leg.parent.empty() ? std::string("World") : "leg." + leg.parent;
-        lo["position"] = Vec(static_cast<float>(leg.cornerColumn), 0, 0);
-        lo["rotation"] = Vec(0, leg.turnDegrees, 0);
+        if (!leg.backOf.empty()) {
+            // A leg's back plane, behind its front rows.
+            lo["parent"] = "leg." + leg.backOf;
+            lo["position"] = Vec(0, 0, *level.backDepth);
+        } else {
+            lo["parent"] = leg.parent.empty() ? std::string("World") : "leg." + leg.parent;
+            lo["position"] = Vec(static_cast<float>(leg.cornerColumn), 0, 0);
+            lo["rotation"] = Vec(0, leg.turnDegrees, 0);
+        }
         em.Add(lo);
 
         if (!leg.parent.empty()) {
@@ -788,8 +1234,8 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                             error = level.file + ": more than one start S";
                             return std::nullopt;
                         }
-                        if (!leg.parent.empty()) {
-                            error = level.file + ": the start S must be in the first leg";
+                        if (!leg.parent.empty() || !leg.backOf.empty()) {
+                            error = level.file + ": the start S must be in the first leg's front rows";
                             return std::nullopt;
                         }
                         haveStart = true;
@@ -826,8 +1272,8 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                 const int width = c - lastGround - 1;
                 const int dh = tops[static_cast<size_t>(c)] - tops[static_cast<size_t>(lastGround)];
                 const int maxRise = level.world == 1 ? 6 : 8;
-                out.gaps.push_back(
-                    {leg.name, lastGround, width, dh, width <= MaxPlainGap(level.world) && dh <= maxRise});
+                out.gaps.push_back({leg.name, lastGround, width, dh,
+                                    width <= MaxPlainGap(level.world) && dh <= maxRise, ""});
             }
             lastGround = c;
         }
@@ -840,6 +1286,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         return std::nullopt;
     }
     EmitRunOut(em, "leg." + finishLeg->name, finishLeg->name, finishLeg->rows, finishY);
+    if (!EmitRides(level, planes, em, out.gaps, error)) return std::nullopt;
 
     // One fall volume under everything, turning with the world.
     const float span = 2.0f * em.extent + 80.0f;
@@ -876,8 +1323,9 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     skeleton["template"] = "level_skeleton";
     em.Add(skeleton);
 
-    char sceneName[16];
-    std::snprintf(sceneName, sizeof sceneName, "level%02d", level.number);
+    char levelName[16];
+    std::snprintf(levelName, sizeof levelName, "level%02d", level.number);
+    const std::string sceneName = level.course.empty() ? std::string(levelName) : "course_" + level.course;
     std::ostringstream s;
     s << "{\"name\": \"" << sceneName << "\", \"objects\": [\n";
     for (size_t i = 0; i < em.objects.size(); ++i)

@@ -12,6 +12,20 @@
 //   ...
 //   objects
 //   k enemy "Boar" patrol -4..+4 speed 0.5
+//
+// The second play plane (`back depth D`): a `back` line inside a leg starts that leg's back rows, drawn the
+// same way and placed D units behind its front rows. A course (a test scene outside the build list) starts
+// with `course NAME "Title" world W` instead of the level line and becomes the scene course_NAME.
+//
+// Rides, movers and plane changes are object lines whose key is a letter in the grid:
+//   a rope b [skate] [letgo D] [curve (dx,dy) (dx,dy)]  a zipline from a's cell to b's (control points
+//                                                        as offsets from each anchor)
+//   m mover (dx,dy) SECONDS [ease]     the m cells as a platform that travels by (dx,dy) and back
+//   p path (x,y) SECONDS (x,y) SECONDS ... [jump]        through offsets from where it is drawn
+//   b balance DEGREES SECONDS          rocks +-DEGREES, one swing per SECONDS
+//   r rotate DEGREES_PER_SECOND
+//   l launch g [height H] [time T]     a launch volume over the l cells, thrown to g (front or back rows)
+//   t teleport g                       a door to g, entered with TeleportEnter
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +42,9 @@ struct Leg {
     bool startsInactive = false;    // "off": the corner is switched on later by a collectible
     std::vector<std::string> rows;  // top row first, as written
     int sourceLine = 0;
+    std::vector<std::string> backRows;  // the back plane's rows (`back` inside the leg), top row first
+    int backSourceLine = 0;
+    std::string backOf;  // expansion only: these are the back rows of that leg
 };
 
 struct ObjectEntry {
@@ -39,6 +56,7 @@ struct ObjectEntry {
 struct LevelSource {
     std::string file;
     int number = 0;
+    std::string course;  // a course's name (course_NAME); empty for a level
     std::string title;
     int world = 1;
     float time3Stars = 0;
@@ -65,7 +83,9 @@ struct Gap {
     int width;        // edge to edge, in units
     int deltaHeight;  // landing height minus take-off height
     bool withinReach;
-    std::string bridgedBy = "";  // "water" (swum across) or "net" (crawled across); empty when jumped
+    // What lets the hero over a gap a jump cannot clear: "water" (swum across), "net" (crawled across), "rope",
+    // "mover", "launch" or "teleport"; empty when jumped.
+    std::string bridgedBy = "";
 };
 
 struct Expansion {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "levelc/content_build.hpp"
 #include "levelc/level_source.hpp"
@@ -14,7 +15,9 @@
 namespace {
 
 void PrintReport(const velmar::levels::LevelSource& level, const velmar::levels::Expansion& expansion) {
-    std::printf("%s: level %d \"%s\", %zu gaps\n", level.file.c_str(), level.number, level.title.c_str(),
+    const std::string what =
+        level.course.empty() ? "level " + std::to_string(level.number) : "course " + level.course;
+    std::printf("%s: %s \"%s\", %zu gaps\n", level.file.c_str(), what.c_str(), level.title.c_str(),
                 expansion.gaps.size());
     for (const auto& g : expansion.gaps) {
         std::printf("  leg %s after column %d: width %d, rise %d%s%s%s\n", g.leg.c_str(), g.fromColumn,

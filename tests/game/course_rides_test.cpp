@@ -1,0 +1,132 @@
+// The rides course (content/scenes/course_rides.json, from content/courses/course_rides.lvl): its recorded
+// route replays to the finish without a death, and on the way the hero rides a rope, a skate rail and a
+// sagging curved rope, is carried by a shuttle, a lift and a rocking plank, is launched into the back plane
+// and comes back through a door.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "abilities/ability_module_manager.hpp"
+#include "abilities/zipline_module.hpp"
+#include "character/character_controller_base.hpp"
+#include "collision/collision_state.hpp"
+#include "game/finish_level.hpp"
+#include "game/game_prefs.hpp"
+#include "game/level_timer.hpp"
+#include "level/balancer.hpp"
+#include "level/curved_zipline.hpp"
+#include "level/mover.hpp"
+#include "level/plane_launch_trigger.hpp"
+#include "level/runner_demo_path_mover.hpp"
+#include "levelc/level_source.hpp"
+#include "platform/engine.hpp"
+#include "platform/input/input_service.hpp"
+#include "platform/input/input_track.hpp"
+#include "platform/input/scripted_input_device.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs/memory_prefs_store.hpp"
+#include "platform/scene_file.hpp"
+#include "platform/services/local_adverts.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace velmar {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(CourseRides, TheCommittedSceneMatchesItsSource) {
+    const std::string content = VELMAR_CONTENT_DIR;
+    const std::string source = content + "/courses/course_rides.lvl";
+    std::string error;
+    auto level = levels::ParseLevel(ReadFile(source), source, error);
+    ASSERT_TRUE(level) << error;
+    auto expansion = levels::ExpandLevel(*level, error);
+    ASSERT_TRUE(expansion) << error;
+    EXPECT_EQ(ReadFile(content + "/scenes/course_rides.json"), expansion->sceneJson)
+        << "stale: run velmar-levelc content/courses/course_rides.lvl content/scenes/course_rides.json";
+    for (const levels::Gap& g : expansion->gaps)
+        EXPECT_FALSE(g.bridgedBy.empty()) << "gap after " << g.fromColumn;
+}
+
+TEST(CourseRides, TheRecordedRouteRidesEverythingAndFinishes) {
+    Log::SetEchoToStderr(false);
+    Log::Clear();
+    TimeManager::start = true;
+    const std::string content = VELMAR_CONTENT_DIR;
+    std::string error;
+    std::optional<InputTrack> track = ReadTrack(content + "/tracks/course_rides.track", &error);
+    ASSERT_TRUE(track) << error;
+    Engine engine;
+    SetTemplateDirectory(content + "/templates");
+    UseSceneFiles(engine);
+    engine.GetClock().SetFixedStep(track->fixedStep);
+    engine.GetRandom().Seed(track->seed);
+    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
+    const int64_t endStep = track->EndStep();
+    engine.AddService<InputService>(
+        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
+    UseUi(engine);
+    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+    engine.SetBuildList(
+        {{"menu", content + "/scenes/menu.json"}, {"results", content + "/scenes/results.json"}});
+    ASSERT_TRUE(engine.LoadSceneFile(content + "/scenes/course_rides.json"));
+    Scene& scene = engine.GetActiveScene();
+    FinishLevel* finish = scene.FindComponent<FinishLevel>();
+    ASSERT_NE(finish, nullptr);
+    auto* hero = scene.FindObjectsWithTag("Player").at(0)->GetComponent<CharacterControllerBase>();
+    ASSERT_NE(hero, nullptr);
+    auto* manager = dynamic_cast<AbilityModuleManager*>(hero->GetAbilityModuleManager());
+    ASSERT_NE(manager, nullptr);
+    auto* zipline = dynamic_cast<ZiplineModule*>(manager->GetModuleWithName("Zipline"));
+    ASSERT_NE(zipline, nullptr);
+    ControlledCollider* body = hero->GetCollider();
+
+    std::set<std::string> seen;
+    bool died = false;
+    float deepest = 0.0f;
+    while (static_cast<int64_t>(engine.GetClock().GetStepCount()) <= endStep && !finish->HasFinished()) {
+        engine.RunFrame(1.0 / 60.0);
+        if (engine.GetClock().GetTimeScale() == 0.0f) {
+            died = true;
+            break;
+        }
+        if (hero->GetRunningModuleName() == "Zipline") {
+            const Zipline* rope = zipline->GetCurrentZipline();
+            seen.insert(zipline->IsSkating() ? "skate rail" : "rope");
+            if (dynamic_cast<const CurvedZipline*>(rope)) seen.insert("curved rope");
+            seen.insert(std::string("state ") + hero->GetCurrentSpriteState());
+        }
+        if (body->IsGrounded()) {
+            if (SceneObject* ground = body->GetGroundedInfo().GetGroundTransform()) {
+                if (ground->GetComponent<Mover>()) seen.insert("shuttle");
+                if (ground->GetComponent<RunnerDemoPathMover>()) seen.insert("lift");
+                if (ground->GetComponent<Balancer>()) seen.insert("rocking plank");
+            }
+        }
+        if (PlaneLaunchTrigger::IsAnyLaunching(scene)) seen.insert("launch");
+        const float z = hero->GetSceneObject().GetPosition().z;
+        deepest = std::max(deepest, z);
+        if (deepest > 7.9f && z == 0.0f) seen.insert("door back to the front");
+    }
+    EXPECT_FALSE(died);
+    EXPECT_TRUE(finish->HasFinished());
+    EXPECT_NEAR(deepest, 8.0f, 1e-4f) << "the back plane";
+    for (const char* what : {"rope", "skate rail", "curved rope", "state Zipline", "state Skateline",
+                             "shuttle", "lift", "rocking plank", "launch", "door back to the front"}) {
+        EXPECT_TRUE(seen.contains(what)) << what;
+    }
+    ASSERT_NE(LevelTimer::levelTime.Get(), nullptr);
+    EXPECT_GT(LevelTimer::levelTime.Get()->time, 15.0f);
+}
+
+}  // namespace
+}  // namespace velmar
