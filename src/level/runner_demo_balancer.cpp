@@ -4,7 +4,15 @@
 
 namespace velmar {
 
-void RunnerDemoBalancer::OnEnable() { m_Time = m_StartTime; }
+void RunnerDemoBalancer::OnEnable() {
+    m_Time = m_StartTime;
+    m_LevelStartListener = LevelStartEvent::Shared().AddListener(*this, [this] { ResetStart(); });
+}
+
+void RunnerDemoBalancer::OnDisable() {
+    LevelStartEvent::Shared().RemoveListener(m_LevelStartListener);
+    m_LevelStartListener = 0;
+}
 
 void RunnerDemoBalancer::ResetStart() { m_Time = m_StartTime; }
 

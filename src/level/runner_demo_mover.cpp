@@ -8,6 +8,12 @@ namespace velmar {
 void RunnerDemoMover::OnEnable() {
     m_Time = m_StartTime;
     m_StartPosition = GetSceneObject().GetLocalPosition();
+    m_LevelStartListener = LevelStartEvent::Shared().AddListener(*this, [this] { ResetStart(); });
+}
+
+void RunnerDemoMover::OnDisable() {
+    LevelStartEvent::Shared().RemoveListener(m_LevelStartListener);
+    m_LevelStartListener = 0;
 }
 
 void RunnerDemoMover::ResetStart() { m_Time = m_StartTime; }

@@ -1,19 +1,24 @@
 #pragma once
 // A Mover that returns to its start time whenever a course of the in-scene level switcher starts, so every
 // attempt sees it in the same phase.
-#include "level/level_start_listener.hpp"
+#include "level/level_start_event.hpp"
 #include "level/mover.hpp"
 
 namespace velmar {
 
-class RunnerDemoMover : public Mover, public LevelStartListener {
+class RunnerDemoMover : public Mover {
 public:
-    void ResetStart() override;
+    // Subscribed to the course-start event while enabled.
+    void ResetStart();
     void OnEnable() override;
+    void OnDisable() override;
     void Reflect(FieldVisitor& v) override;
 
     // Level data: the curve time at enabling and at every course start.
     float m_StartTime = 0.0f;
+
+private:
+    LevelStartEvent::ListenerId m_LevelStartListener = 0;
 };
 
 }  // namespace velmar

@@ -18,7 +18,13 @@ double RunnerDemoPathMover::Now() const { return GetEngine().GetClock().GetFixed
 
 void RunnerDemoPathMover::OnEnable() {
     m_StartPosition = GetSceneObject().GetLocalPosition();
+    m_LevelStartListener = LevelStartEvent::Shared().AddListener(*this, [this] { ResetStart(); });
     ResetStart();
+}
+
+void RunnerDemoPathMover::OnDisable() {
+    LevelStartEvent::Shared().RemoveListener(m_LevelStartListener);
+    m_LevelStartListener = 0;
 }
 
 void RunnerDemoPathMover::ResetStart() {

@@ -6,13 +6,13 @@
 // checkpoint restores the turn angle.
 #include <vector>
 
-#include "level/level_start_listener.hpp"
+#include "level/level_start_event.hpp"
 #include "platform/component.hpp"
 #include "platform/math.hpp"
 
 namespace velmar {
 
-class RunnerDemoPathMover : public Component, public LevelStartListener {
+class RunnerDemoPathMover : public Component {
 public:
     struct Node {
         // Offset from the start position.
@@ -23,7 +23,8 @@ public:
         void Reflect(FieldVisitor& v);
     };
 
-    void ResetStart() override;
+    // Subscribed to the course-start event while enabled.
+    void ResetStart();
     // Makes a_Node (a valid index) current, starting now.
     void StartNode(int a_Node);
     // The node after the current one; the first after the last.
@@ -33,6 +34,7 @@ public:
 
     StepPhase GetStepPhase() const override { return StepPhase::Movers; }
     void OnEnable() override;
+    void OnDisable() override;
     void OnFixedStep() override;
     void Reflect(FieldVisitor& v) override;
 
@@ -60,6 +62,7 @@ private:
     // The half turns made so far: the offsets turn with the object's rotation without them, or the path would
     // mirror at the first node change.
     Quat m_Turns;
+    LevelStartEvent::ListenerId m_LevelStartListener = 0;
 };
 
 // Node times compare with this slack: the clock is step index x step length.

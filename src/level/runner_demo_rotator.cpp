@@ -6,7 +6,15 @@
 
 namespace velmar {
 
-void RunnerDemoRotator::OnEnable() { m_StartRotation = GetSceneObject().GetLocalRotation(); }
+void RunnerDemoRotator::OnEnable() {
+    m_StartRotation = GetSceneObject().GetLocalRotation();
+    m_LevelStartListener = LevelStartEvent::Shared().AddListener(*this, [this] { ResetStart(); });
+}
+
+void RunnerDemoRotator::OnDisable() {
+    LevelStartEvent::Shared().RemoveListener(m_LevelStartListener);
+    m_LevelStartListener = 0;
+}
 
 void RunnerDemoRotator::ResetStart() { SetMoverLocalRotation(GetSceneObject(), m_StartRotation); }
 

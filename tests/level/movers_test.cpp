@@ -12,7 +12,7 @@
 #include "level/animated_mover.hpp"
 #include "level/backandforth.hpp"
 #include "level/balancer.hpp"
-#include "level/level_start_listener.hpp"
+#include "level/level_start_event.hpp"
 #include "level/mover.hpp"
 #include "level/ride_rig.hpp"
 #include "level/rotator.hpp"
@@ -180,7 +180,7 @@ TEST(RunnerDemoMovers, ACourseStartReturnsTheEnabledOnesToTheirStart) {
     EXPECT_FLOAT_EQ(balancer->GetTime(), 1.0f);
     rig.Steps(30);
     idle->SetEnabled(false);
-    RaiseLevelStart(rig.engine.GetActiveScene());
+    LevelStartEvent::Shared().Invoke();
     EXPECT_FLOAT_EQ(mover->GetTime(), 0.5f);
     EXPECT_FLOAT_EQ(balancer->GetTime(), 1.0f);
     EXPECT_NEAR(Angle(rotator->GetSceneObject().GetLocalRotation(), Quat::AngleAxis(10.0f, Vec3::Forward())),
@@ -362,7 +362,7 @@ TEST_P(MoversUnderTheTurningWorld, StayInThePlayPlaneAndCarryTheHeroAfterATurnAn
     turner->SetAxisAngle(180.0f);
     rig.Step(10);
     turner->SetAxisAngle(90.0f);
-    RaiseLevelStart(rig.course.GetScene());
+    LevelStartEvent::Shared().Invoke();
     rig.Step(1);
     rideAndCheck("after the restore");
 }

@@ -83,8 +83,8 @@ struct Gap {
     int width;        // edge to edge, in units
     int deltaHeight;  // landing height minus take-off height
     bool withinReach;
-    // What lets the hero over a gap a jump cannot clear: "water" (swum across), "net" (crawled across), "rope",
-    // "mover", "launch" or "teleport"; empty when jumped.
+    // What lets the hero over a gap a jump cannot clear: "water" (swum across), "net" (crawled across),
+    // "rope", "mover", "launch" or "teleport"; empty when jumped.
     std::string bridgedBy = "";
 };
 
