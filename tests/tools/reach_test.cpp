@@ -35,6 +35,7 @@ TEST(Reach, TheMovesRiseAsTheHerosSpeedsAndGravityGive) {
         {"double jump, near the apex",     jump + SteppedRise(kDoubleJump, hero.m_Gravity, kDt)},
         {"dash straight up at the apex",   jump + SteppedRise(kDash, hero.m_Gravity, kDt)},
         {"dash forward at the apex",       jump},
+        {"zipline jump-off (riding at 22)", jump},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -48,6 +49,10 @@ TEST(Reach, TheMovesRiseAsTheHerosSpeedsAndGravityGive) {
             // Within a step's rise of the apex, which falls between steps.
             EXPECT_NEAR(arc.maxHeight, c.height, 0.05f) << c.move;
             // No drag, and air control adds nothing at running speed: the flight keeps its take-off speed.
+            // The rope's top speed carries over into the jump.
+            if (std::string(c.move).starts_with("zipline")) {
+                EXPECT_GE(arc.takeoffSpeed, 21.99f);
+            }
             if (std::string(c.move).starts_with("full jump, running")) {
                 ASSERT_TRUE(arc.distance[0]);
                 EXPECT_NEAR(*arc.distance[0], arc.takeoffSpeed * arc.airTime, 0.1f);

@@ -37,6 +37,15 @@ constexpr int kSettleSteps = 20;
 constexpr float kTakeoffBeforeEdge = 0.3f;
 // The same-step re-press is tried this many steps after the take-off, one by one.
 constexpr int kRepressSearchSteps = 40;
+// The zipline module's top speed (content/templates/zipline.json), less what rounding leaves of it.
+constexpr float kRopeTopSpeed = 21.99f;
+// A level rope 0.15 above a standing hero's head, from just before the floor's end to 20 past it.
+const char* const kReachRope =
+    R"( {"id": "rope.a1", "name": "RopeAnchor", "position": [-1, 1.9, 0]},
+ {"id": "rope.a2", "name": "RopeAnchor", "position": [20, 1.9, 0]},
+ {"id": "rope.carrier", "name": "RopeCarrier"},
+ {"id": "rope", "template": "zipline_rope", "overrides": [{"type": "Zipline", "m_Anchor1": {"ref": "rope.a1"},
+  "m_Anchor2": {"ref": "rope.a2"}, "m_ColPointTransform": {"ref": "rope.carrier"}}]})";
 
 // Inputs written before each fixed step and delivered per step, as a replayed track delivers them.
 class ScriptDevice final : public InputDevice {
@@ -83,7 +92,7 @@ private:
 class World {
 public:
     bool Load(float floorStart, float floorEnd, float heroX, const std::vector<std::string>& unlocked,
-              std::string& error) {
+              std::string& error, const std::string& extraObjects = "") {
         Log::SetEchoToStderr(false);
         SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
         UseSceneFiles(engine);
@@ -97,9 +106,8 @@ public:
             std::to_string(floorStart + width / 2) + ", -1, 0], \"scale\": [" + std::to_string(width) +
             ", 2, 4], \"colliders\": [{\"shape\": \"box\"}]},\n"
             " {\"id\": \"hero\", \"template\": \"hero\", \"position\": [" +
-            std::to_string(heroX) +
-            ", 1, 0]}\n"
-            "]}\n";
+            std::to_string(heroX) + ", 1, 0]}" +
+            (extraObjects.empty() ? std::string() : ",\n" + extraObjects) + "\n]}\n";
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("velmar_reach_" + std::to_string(::getpid()) + ".json");
         std::ofstream(path) << text;
@@ -163,7 +171,7 @@ public:
 Arc Measure(const MoveSpec& move, std::string& error) {
     Arc arc;
     World world;
-    if (!world.Load(-400.0f, 0.0f, move.startX, move.modules, error)) return arc;
+    if (!world.Load(-400.0f, 0.0f, move.startX, move.modules, error, move.extraObjects)) return arc;
     HeroView view;
     Vec2 takeoff;
     double lastJump = world.hero->GetLastJumpTime();
@@ -348,6 +356,20 @@ std::vector<MoveSpec> TableMoves() {
                          c.dash = *second >= 0 && v.step == *second;
                          return c;
                      }});
+    // A level rope from above the floor's end, in reach of the head: the hero walks off the end onto it,
+    // rides up to the top speed and jumps off, holding jump. The rope ends before the flight comes down, so
+    // the landing is not caught by it again.
+    moves.push_back({"zipline jump-off (riding at 22)",
+                     {"Zipline"},
+                     -80.0f,
+                     [](const HeroView& v) {
+                         Controls c;
+                         c.jump =
+                             (v.takeoffStep < 0 && v.position.x > 0.0f && v.velocity.x >= kRopeTopSpeed) ||
+                             v.takeoffStep >= 0;
+                         return c;
+                     },
+                     kReachRope});
     // Hold jump through the top: the jetpack takes over once the rise is spent and flies on a full tank.
     moves.push_back({"jetpack, full tank from the apex", {"Jetpack"}, -80.0f, [=](const HeroView& v) {
                          Controls c;

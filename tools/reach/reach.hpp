@@ -38,6 +38,8 @@ struct MoveSpec {
     std::vector<std::string> modules;  // the hero's modules left unlocked; all others are locked
     float startX = -80.0f;             // where the hero starts on the floor, which ends at x = 0
     Script script;
+    std::string extraObjects =
+        "";  // scene objects the move needs besides the floor (a rope), as JSON entries
 };
 
 // Landing heights of the table, relative to the take-off (the rise of the feet).
