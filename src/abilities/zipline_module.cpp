@@ -1,12 +1,14 @@
 #include "abilities/zipline_module.hpp"
 
+#include "abilities/climb_support.hpp"
+#include "abilities/module_inputs.hpp"
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
 #include "input/input_element.hpp"
 #include "level/zipline.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine.hpp"
-#include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/registry.hpp"
@@ -15,10 +17,8 @@ namespace velmar {
 
 void ZiplineModule::InitModule(CharacterControllerBase* a_CharacterController) {
     GroundedControllerAbilityModule::InitModule(a_CharacterController);
-    // A missing character was already reported by the base.
-    if (a_CharacterController && !GetGroundedController())
-        Log::Error("Module " + m_ModuleName +
-                   " needs a GroundedCharacterController on its character to jump");
+    // It still rides, but never jumps off.
+    ReportMissingGroundedController(*this, a_CharacterController);
 }
 
 double ZiplineModule::Now() const { return GetEngine().GetClock().GetFixedTime(); }
@@ -77,13 +77,9 @@ Zipline* ZiplineModule::FindZipline() {
     return chosen;
 }
 
-bool ZiplineModule::IsReleaseWanted() const {
-    if (DoesInputExist("ClimbRelease")) {
-        const ButtonInput* release = GetButtonInput("ClimbRelease");
-        if (release && release->m_IsPressed) return true;
-    }
-    const DirectionInput* move = GetDirInput("Move");
-    return move && move->m_Direction == InputDirection::Down;
+bool ZiplineModule::IsReleaseWanted() {
+    return IsHeld(FindOptionalButton(*this, "ClimbRelease", m_ReportedReleaseInput)) ||
+           IsMovePointingDown(*this);
 }
 
 bool ZiplineModule::IsApplicable() {

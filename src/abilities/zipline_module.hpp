@@ -65,13 +65,15 @@ private:
     Zipline* GetUsableZipline() const;
     // Takes a rope found now as the one ridden and puts the attach point on it.
     void Attach(Zipline& a_Rope);
-    bool IsReleaseWanted() const;
+    // The optional "ClimbRelease" button is held or "Move" points down.
+    bool IsReleaseWanted();
 
     // Run-time state.
     double m_LastZiplineClimbTime = 0.0;
     // The rope ridden (or the candidate) is a skate line.
     bool m_IsSkating = false;
     Ref<Zipline> m_CurrentZipline;
+    bool m_ReportedReleaseInput = false;
 };
 
 // A zipline jump waits this long beyond the late-jump window after the last jump (one step at 50 Hz).
