@@ -35,7 +35,7 @@ void RunFrames(benchmark::State& state, const std::function<void(Scene&)>& build
     }
     auto& gl = dynamic_cast<GlRenderer&>(window->GetRenderer());
     Engine engine;
-    RenderService& service = engine.AddService(std::make_unique<RenderService>(gl));
+    RenderService& service = engine.AddService(std::make_unique<RenderService>(gl, engine.Art()));
     build(engine.GetActiveScene());
     engine.RunFrame(1.0 / 60.0);  // uploads textures and meshes before timing
     gl.Finish();
@@ -81,7 +81,7 @@ BENCHMARK(BM_RenderFrameCourse)
 void BM_CollectBoxes(benchmark::State& state) {
     NullRenderer null;
     Engine engine;
-    RenderService service(null);
+    RenderService service(null, engine.Art());
     BuildBoxField(engine.GetActiveScene(), static_cast<int>(state.range(0)));
     DrawList list;
     for (auto _ : state) {

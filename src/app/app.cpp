@@ -144,7 +144,8 @@ std::unique_ptr<Window> OpenWindow(Engine& engine, bool offscreen, int width, in
     wo.height = height;
     std::unique_ptr<Window> window = Window::Create(wo);
     if (!window) return nullptr;
-    auto& render = engine.AddService<RenderService>(std::make_unique<RenderService>(window->GetRenderer()));
+    auto& render = engine.AddService<RenderService>(
+        std::make_unique<RenderService>(window->GetRenderer(), engine.Art()));
     if (UiSystem* ui = UiSystem::Find(engine)) {
         ui->AttachRenderer(window->GetRenderer());
         render.AddOverlay([ui](DrawList& list, int width, int height) {
@@ -189,8 +190,7 @@ int RunGame(const AppOptions& options) {
     engine.GetRandom().Seed(options.seed);
     engine.SetBuildList(GameBuildList(VELMAR_CONTENT_DIR));
     // Templates from the same content tree as the scenes, whatever the working directory.
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     std::optional<Run> run = InstallServices(engine, options);
     if (!run) return 1;
 

@@ -6,6 +6,7 @@
 #include "input/input_element.hpp"
 #include "input/player_input.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
@@ -257,6 +258,7 @@ void GroundedCharacterController::PlayJumpSound() {
 namespace {
 Ref<AudioSource> g_SlideSound;
 }  // namespace
+VELMAR_CLASS_WIDE_FIELD(g_SlideSound);
 
 void GroundedCharacterController::PublishSlideSound(AudioSource* a_SlideSound) {
     g_SlideSound = a_SlideSound;

@@ -10,6 +10,7 @@
 #include "game/scene_loader.hpp"
 #include "game/ui_bridge.hpp"
 #include "platform/animation/animator_component.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
@@ -18,6 +19,7 @@
 namespace velmar {
 
 Ref<LevelSelection> LevelSelection::level;
+VELMAR_CLASS_WIDE_FIELD(LevelSelection::level);
 
 namespace {
 

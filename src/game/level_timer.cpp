@@ -6,6 +6,7 @@
 #include "game/rewarded_ads.hpp"
 #include "game/scene_loader.hpp"
 #include "game/ui_bridge.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
@@ -15,6 +16,9 @@ namespace velmar {
 Ref<LevelTimer> LevelTimer::levelTime;
 Ref<TimeManager> TimeManager::instance;
 bool TimeManager::start = true;
+VELMAR_CLASS_WIDE_FIELD(LevelTimer::levelTime);
+VELMAR_CLASS_WIDE_FIELD(TimeManager::instance);
+VELMAR_CLASS_WIDE_VALUE(TimeManager::start, true);
 
 namespace {
 constexpr const char* kResetText = "00:00:00";

@@ -9,6 +9,7 @@
 #include "game/rewarded_ads.hpp"
 #include "game/scene_loader.hpp"
 #include "level/world_turner.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
@@ -18,6 +19,8 @@ namespace velmar {
 
 Ref<RespawnPlayer> RespawnPlayer::respawn;
 Ref<SpawnerManager> SpawnerManager::spawnerManager;
+VELMAR_CLASS_WIDE_FIELD(RespawnPlayer::respawn);
+VELMAR_CLASS_WIDE_FIELD(SpawnerManager::spawnerManager);
 
 namespace {
 void StopLevelStopwatch() {

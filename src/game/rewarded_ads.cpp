@@ -3,6 +3,7 @@
 #include "game/level_timer.hpp"
 #include "game/respawn_player.hpp"
 #include "game/ui_bridge.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
@@ -10,6 +11,7 @@
 namespace velmar {
 
 Ref<RewardedAds> RewardedAds::instance;
+VELMAR_CLASS_WIDE_FIELD(RewardedAds::instance);
 
 // ---- RewardedAds ----
 

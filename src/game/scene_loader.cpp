@@ -7,6 +7,7 @@
 #include "game/game_prefs.hpp"
 #include "game/transition_cover.hpp"
 #include "game/ui_bridge.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
@@ -14,6 +15,7 @@
 namespace velmar {
 
 Ref<SceneLoader> SceneLoader::sceneLoader;
+VELMAR_CLASS_WIDE_FIELD(SceneLoader::sceneLoader);
 
 bool LoadSceneNow(Engine& engine, int index) {
     Scene& active = engine.GetActiveScene();

@@ -53,10 +53,16 @@ bool PlayerInput::DoesInputExist(std::string_view a_Name) const {
     return false;
 }
 
+template <class T>
+T* PlayerInput::Tracked(T* a_Input) {
+    a_Input->Track(GetEngine().Handles());
+    return a_Input;
+}
+
 ButtonInput* PlayerInput::GetButton(std::string_view a_Name) {
     for (InputElement& e : m_Inputs) {
         if (e.m_Name != a_Name) continue;
-        if (e.m_InputType == InputType::Button) return e.GetButtonInput();
+        if (e.m_InputType == InputType::Button) return Tracked(e.GetButtonInput());
         Log::Error("Requested input " + std::string(a_Name) + " is not of Button type but of " +
                    std::string(InputTypeName(e.m_InputType)) + " type.");
         return nullptr;
@@ -68,7 +74,7 @@ ButtonInput* PlayerInput::GetButton(std::string_view a_Name) {
 DirectionInput* PlayerInput::GetDirectionInput(std::string_view a_Name) {
     for (InputElement& e : m_Inputs) {
         if (e.m_Name != a_Name) continue;
-        if (e.m_InputType == InputType::Direction) return e.GetDirectionInput();
+        if (e.m_InputType == InputType::Direction) return Tracked(e.GetDirectionInput());
         Log::Error("Requested input " + std::string(a_Name) + " is not of Direction type but of " +
                    std::string(InputTypeName(e.m_InputType)) + " type.");
         return nullptr;

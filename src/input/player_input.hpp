@@ -59,6 +59,9 @@ public:
     std::vector<InputElement> m_Inputs;
 
 private:
+    // Holders keep the returned inputs as Refs: they are reachable through this engine's handles.
+    template <class T>
+    T* Tracked(T* a_Input);
     const InputDevice* FindDevice() const;
     // Samples the device if it has a state not sampled yet.
     void SampleIfNew(const InputDevice& device);

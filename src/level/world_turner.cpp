@@ -5,6 +5,7 @@
 
 #include "character/character_controller_base.hpp"
 #include "level/turn_character.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
@@ -13,6 +14,7 @@
 namespace velmar {
 
 Ref<WorldTurner> WorldTurner::worldTurner;
+VELMAR_CLASS_WIDE_FIELD(WorldTurner::worldTurner);
 
 // ---- WorldTurner ----
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/animation/controller_library.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/render/art_library.hpp"
 
 namespace velmar {
 namespace {
@@ -33,7 +36,10 @@ void InsertByCreationOrder(std::vector<Component*>& list, Component* c) {
 
 }  // namespace
 
-Engine::Engine() {
+Engine::Engine()
+    : m_Art(std::make_unique<ArtLibrary>()), m_Controllers(std::make_unique<ControllerLibrary>(*m_Art)) {
+    // A new run starts from the class-wide fields' starting values, whatever an earlier engine left.
+    ClassWideFields::ResetAll();
     m_Physics = &AddService<PhysicsWorld>(CreatePhysicsWorld());
     m_ActiveScene = std::make_unique<Scene>(*this, "Empty", -1);
 }
@@ -47,6 +53,8 @@ Engine::~Engine() {
     m_Sequences.clear();
     m_ActiveScene.reset();
     while (!m_Services.empty()) m_Services.pop_back();
+    // Published instances of this engine's objects must not outlive its handle table.
+    ClassWideFields::ForgetObjectsOf(m_Handles);
 }
 
 Scene& Engine::ResetToEmptyScene(std::string name, int buildIndex) {
@@ -96,11 +104,11 @@ void Engine::QueueDestroy(SceneObject& o) {
         stack.pop_back();
         if (cur->m_Destroyed) continue;
         cur->m_Destroyed = true;
-        HandleTable::Invalidate(cur->GetHandle());
+        m_Handles.Invalidate(cur->GetHandle());
         for (auto& c : cur->m_Components) {
             if (!c->m_Destroyed) {
                 c->m_Destroyed = true;
-                HandleTable::Invalidate(c->GetHandle());
+                m_Handles.Invalidate(c->GetHandle());
             }
         }
         for (SceneObject* child : cur->m_Children) stack.push_back(child);
@@ -183,17 +191,6 @@ void Engine::FlushDestroyed() {
 
 // ---- sequences -------------------------------------------------------------------------------------
 
-namespace {
-void PublishClock(const Clock& clock) {
-    detail::SequenceClock c;
-    c.scaledTime = clock.GetFrameTime();
-    c.realTime = clock.GetRealTime();
-    c.frameCount = clock.GetFrameCount();
-    c.stepCount = clock.GetStepCount();
-    detail::SetSequenceClock(c);
-}
-}  // namespace
-
 SequenceId Engine::StartSequence(Component& owner, Sequence sequence) {
     if (!sequence.Valid()) return 0;
     if (owner.IsDestroyed() || !owner.GetSceneObject().IsActiveInHierarchy()) {
@@ -205,13 +202,13 @@ SequenceId Engine::StartSequence(Component& owner, Sequence sequence) {
     s->id = m_NextSequenceId++;
     s->owner = Ref<Component>(&owner);
     s->state = std::make_shared<SequenceState>();
+    s->state->clock = &m_Clock;
     s->root = std::move(sequence);
     s->root.Handle().promise().state = s->state;
     s->state->leaf = s->root.Handle();
     const SequenceId id = s->id;
     RunningSequence* raw = s.get();
     m_Sequences.push_back(std::move(s));
-    PublishClock(m_Clock);
     LoopGuard guard(m_LoopDepth);
     ResumeOne(*raw);
     return id;
@@ -244,7 +241,6 @@ size_t Engine::RunningSequenceCount() const {
 }
 
 void Engine::ResumeSequences(bool fixedStep) {
-    PublishClock(m_Clock);
     const uint64_t frame = m_Clock.GetFrameCount();
     const uint64_t step = m_Clock.GetStepCount();
     for (size_t i = 0; i < m_Sequences.size(); ++i) {

@@ -25,6 +25,8 @@
 
 namespace velmar {
 
+class ArtLibrary;
+class ControllerLibrary;
 class Engine;
 class PhysicsWorld;
 
@@ -59,9 +61,15 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The table every handle to this engine's objects and components comes from.
+    HandleTable& Handles() { return m_Handles; }
     Clock& GetClock() { return m_Clock; }
     const Clock& GetClock() const { return m_Clock; }
     Random& GetRandom() { return m_Random; }
+    // The named sprite sheets and textures, and the animation controllers that play them, that scene data
+    // refers to.
+    ArtLibrary& Art() { return *m_Art; }
+    ControllerLibrary& Controllers() { return *m_Controllers; }
     // The physics world (a service created with the engine).
     PhysicsWorld& Physics() { return *m_Physics; }
 
@@ -145,6 +153,10 @@ private:
     void ResumeOne(RunningSequence& s);
     void InstallScene(std::unique_ptr<Scene> scene);
 
+    // First, so that it outlives everything that holds or resolves a handle.
+    HandleTable m_Handles;
+    std::unique_ptr<ArtLibrary> m_Art;
+    std::unique_ptr<ControllerLibrary> m_Controllers;
     Clock m_Clock;
     Random m_Random;
     PhysicsWorld* m_Physics = nullptr;

@@ -1,60 +1,38 @@
 #include "platform/handle.hpp"
 
 namespace velmar {
-namespace {
 
-struct Slot {
-    Trackable* target = nullptr;
-    uint32_t generation = 1;
-};
-
-struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 stays null
-    std::vector<uint32_t> freeList;
-    size_t live = 0;
-};
-
-Table& Get() {
-    static Table table;
-    return table;
-}
-
-}  // namespace
+HandleTable::HandleTable() : m_Slots(1) {}  // slot 0 stays null
 
 Handle HandleTable::Acquire(Trackable* target) {
-    Table& t = Get();
     uint32_t index;
-    if (!t.freeList.empty()) {
-        index = t.freeList.back();
-        t.freeList.pop_back();
+    if (!m_FreeList.empty()) {
+        index = m_FreeList.back();
+        m_FreeList.pop_back();
     } else {
-        index = static_cast<uint32_t>(t.slots.size());
-        t.slots.push_back({});
+        index = static_cast<uint32_t>(m_Slots.size());
+        m_Slots.push_back({});
     }
-    t.slots[index].target = target;
-    ++t.live;
-    return {index, t.slots[index].generation};
+    m_Slots[index].target = target;
+    ++m_Live;
+    return {this, index, m_Slots[index].generation};
 }
 
 void HandleTable::Invalidate(Handle h) {
-    Table& t = Get();
-    if (h.index == 0 || h.index >= t.slots.size()) return;
-    Slot& s = t.slots[h.index];
+    if (h.table != this || h.index == 0 || h.index >= m_Slots.size()) return;
+    Slot& s = m_Slots[h.index];
     if (s.generation != h.generation) return;
     s.target = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
-    t.freeList.push_back(h.index);
-    --t.live;
+    m_FreeList.push_back(h.index);
+    --m_Live;
 }
 
-Trackable* HandleTable::Resolve(Handle h) {
-    Table& t = Get();
-    if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[h.index];
+Trackable* HandleTable::Resolve(Handle h) const {
+    if (h.table != this || h.index == 0 || h.index >= m_Slots.size()) return nullptr;
+    const Slot& s = m_Slots[h.index];
     return s.generation == h.generation ? s.target : nullptr;
 }
-
-size_t HandleTable::LiveCount() { return Get().live; }
 
 }  // namespace velmar

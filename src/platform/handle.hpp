@@ -1,5 +1,7 @@
 #pragma once
 // Generational handles: a reference to an object that may die reads as missing, never dangles.
+// Each engine keeps its own table; a handle names the table it was issued by, so handles of two engines in
+// one process never reach each other's objects. A handle must not be resolved after its engine is gone.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -7,38 +9,62 @@
 
 namespace velmar {
 
+class HandleTable;
+class Trackable;
+
 struct Handle {
+    HandleTable* table = nullptr;  // null: the null handle
     uint32_t index = 0;
-    uint32_t generation = 0;  // 0 is never a live generation: a default Handle is null.
+    uint32_t generation = 0;  // 0 is never a live generation
     constexpr bool operator==(const Handle&) const = default;
 };
 
-class Trackable;
-
-// One process-wide table: objects that survive scene loads keep their handles.
 class HandleTable {
 public:
-    static Handle Acquire(Trackable* target);
+    HandleTable();
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
+
+    Handle Acquire(Trackable* target);
     // The slot reads as missing from now on; the object itself may still be alive until it is freed.
-    static void Invalidate(Handle h);
-    static Trackable* Resolve(Handle h);
-    static size_t LiveCount();
+    void Invalidate(Handle h);
+    Trackable* Resolve(Handle h) const;
+    size_t LiveCount() const { return m_Live; }
+
+private:
+    struct Slot {
+        Trackable* target = nullptr;
+        uint32_t generation = 1;
+    };
+    std::vector<Slot> m_Slots;
+    std::vector<uint32_t> m_FreeList;
+    size_t m_Live = 0;
 };
 
-// Base of everything a Ref can point at (scene objects and components).
+// The target of a handle of any table, or null when it is null, stale or destroyed.
+inline Trackable* ResolveHandle(Handle h) { return h.table ? h.table->Resolve(h) : nullptr; }
+
+// Base of everything a Ref can point at (scene objects, components, input states). It is reachable through
+// Refs once tracked by its engine's table: scenes track their objects and components when they are added.
 class Trackable {
 public:
-    Trackable() : m_Handle(HandleTable::Acquire(this)) {}
+    Trackable() = default;
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
-    virtual ~Trackable() { HandleTable::Invalidate(m_Handle); }
+    virtual ~Trackable() { InvalidateHandle(); }
 
+    // Enters `table` (once; later calls change nothing).
+    void Track(HandleTable& table) {
+        if (!m_Handle.table) m_Handle = table.Acquire(this);
+    }
     Handle GetHandle() const { return m_Handle; }
-    // False once destroyed, even before the memory is released at the end of the step.
-    bool IsAlive() const { return HandleTable::Resolve(m_Handle) == this; }
+    // False once destroyed, even before the memory is released at the end of the step; false while untracked.
+    bool IsAlive() const { return ResolveHandle(m_Handle) == this; }
 
 protected:
-    void InvalidateHandle() { HandleTable::Invalidate(m_Handle); }
+    void InvalidateHandle() {
+        if (m_Handle.table) m_Handle.table->Invalidate(m_Handle);
+    }
 
 private:
     Handle m_Handle;
@@ -55,7 +81,7 @@ public:
     Ref(const Ref<U>& other) : m_Handle(other.GetHandle()) {}  // NOLINT(google-explicit-constructor)
 
     T* Get() const {
-        Trackable* t = HandleTable::Resolve(m_Handle);
+        Trackable* t = ResolveHandle(m_Handle);
         return t ? static_cast<T*>(t) : nullptr;
     }
     T* operator->() const { return Get(); }

@@ -123,6 +123,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
 Component* SceneObject::AttachComponentUninitialised(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_Object = this;
+    raw->Track(GetEngine().Handles());
     raw->m_CreationOrder = GetEngine().NextCreationOrder();
     raw->m_AwaitingLoad = true;
     m_Components.push_back(std::move(component));
@@ -324,6 +325,7 @@ Scene::~Scene() {
 SceneObject* Scene::NewObject(std::string name) {
     auto o = std::unique_ptr<SceneObject>(new SceneObject());
     o->m_Scene = this;
+    o->Track(m_Engine->Handles());
     o->m_Name = std::move(name);
     o->m_CreationOrder = m_Engine->NextCreationOrder();
     SceneObject* raw = o.get();

@@ -52,7 +52,7 @@ public:
     void VisitRef(std::string_view, RefField r) override {
         const Handle h = Next<Handle>();
         auto it = m_Remap.find(h.index);
-        *r.handle = (it != m_Remap.end() && HandleTable::Resolve(h)) ? it->second : h;
+        *r.handle = (it != m_Remap.end() && ResolveHandle(h)) ? it->second : h;
     }
     void VisitStruct(std::string_view, StructField s) override { s.reflect(s.target, *this); }
     void VisitArray(std::string_view, ArrayField a) override {

@@ -21,16 +21,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string& TemplateDir() {
-    static std::string dir =
-#ifdef VELMAR_CONTENT_DIR
-        std::string(VELMAR_CONTENT_DIR) + "/templates";
-#else
-        "content/templates";
-#endif
-    return dir;
-}
-
 struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -261,7 +251,8 @@ private:
 
 class Loader {
 public:
-    Loader(std::string file, Scene& scene) : m_File(std::move(file)), m_Scene(scene) {}
+    Loader(std::string file, Scene& scene, const SceneFileOptions& options)
+        : m_File(std::move(file)), m_Scene(scene), m_Options(options) {}
 
     [[noreturn]] void Fail(const std::string& objectId, std::string_view field, const std::string& message) const {
         std::string where = m_File;
@@ -479,7 +470,7 @@ private:
         if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) {
             Fail(objectId, "template", "bad template name \"" + name + "\"");
         }
-        const std::string path = TemplateDir() + "/" + name + ".json";
+        const std::string path = m_Options.templateDirectory + "/" + name + ".json";
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) Fail(objectId, "template", "no template file " + path);
         std::string text, readError;
@@ -606,6 +597,7 @@ private:
 
     std::string m_File;
     Scene& m_Scene;
+    const SceneFileOptions& m_Options;
     std::string m_Scope;
     std::map<std::string, Trackable*> m_Ids;
     std::vector<PendingRef> m_Refs;
@@ -645,11 +637,8 @@ void JsonReader::VisitRef(std::string_view name, RefField ref) {
 
 }  // namespace
 
-void SetTemplateDirectory(std::string dir) { TemplateDir() = std::move(dir); }
-const std::string& GetTemplateDirectory() { return TemplateDir(); }
-
 std::unique_ptr<Scene> ReadSceneText(Engine& engine, const std::string& text, const std::string& sourceName,
-                                     int buildIndex, std::string& error) {
+                                     int buildIndex, std::string& error, const SceneFileOptions& options) {
     json root;
     try {
         root = json::parse(text);
@@ -663,7 +652,7 @@ std::unique_ptr<Scene> ReadSceneText(Engine& engine, const std::string& text, co
     auto scene = std::make_unique<Scene>(engine, name, buildIndex);
     scene->SetFilePath(sourceName);
     try {
-        Loader loader(sourceName, *scene);
+        Loader loader(sourceName, *scene, options);
         loader.Load(root);
     } catch (const LoadError& e) {
         error = e.what();
@@ -673,12 +662,18 @@ std::unique_ptr<Scene> ReadSceneText(Engine& engine, const std::string& text, co
     return scene;
 }
 
-std::unique_ptr<Scene> ReadSceneFile(Engine& engine, const std::string& path, int buildIndex, std::string& error) {
+std::unique_ptr<Scene> ReadSceneFile(Engine& engine, const std::string& path, int buildIndex,
+                                     std::string& error, const SceneFileOptions& options) {
     std::string text;
     if (!ReadRegularFile(path, text, error)) return nullptr;
-    return ReadSceneText(engine, text, path, buildIndex, error);
+    return ReadSceneText(engine, text, path, buildIndex, error, options);
 }
 
-void UseSceneFiles(Engine& engine) { engine.SetSceneFileLoader(&ReadSceneFile); }
+void UseSceneFiles(Engine& engine, SceneFileOptions options) {
+    engine.SetSceneFileLoader([options = std::move(options)](Engine& e, const std::string& path,
+                                                             int buildIndex, std::string& error) {
+        return ReadSceneFile(e, path, buildIndex, error, options);
+    });
+}
 
 }  // namespace velmar

@@ -10,14 +10,18 @@
 #include <memory>
 #include <utility>
 
+#include "platform/clock.hpp"
+
 namespace velmar {
 
 using SequenceId = uint64_t;
 
 enum class WaitKind : uint8_t { None, ScaledSeconds, RealSeconds, NextFrame, NextFixedStep };
 
-// Shared by every frame of one running sequence: what its innermost coroutine waits for.
+// Shared by every frame of one running sequence: what its innermost coroutine waits for, and the clock of the
+// engine that runs it (given when the sequence starts).
 struct SequenceState {
+    const Clock* clock = nullptr;
     WaitKind wait = WaitKind::None;
     double until = 0.0;          // clock value (scaled or real) at which a timed wait ends
     uint64_t afterTick = 0;      // frame or step counter value after which the wait may end
@@ -90,40 +94,29 @@ private:
 };
 
 namespace detail {
-// Set by the engine while it resumes sequences, so waits know the clocks without globals in game code.
-struct SequenceClock {
-    double scaledTime = 0.0;
-    double realTime = 0.0;
-    uint64_t frameCount = 0;
-    uint64_t stepCount = 0;
-};
-const SequenceClock& CurrentSequenceClock();
-// The engine sets the clocks before it starts or resumes sequences.
-void SetSequenceClock(const SequenceClock& clock);
-
 template <WaitKind Kind>
 struct WaitAwaiter {
     double seconds = 0.0;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Sequence::promise_type> h) noexcept {
         SequenceState& s = *h.promise().state;
-        const SequenceClock& clock = CurrentSequenceClock();
+        const Clock& clock = *s.clock;
         s.wait = Kind;
         s.leaf = h;
         switch (Kind) {
             case WaitKind::ScaledSeconds:
-                s.until = clock.scaledTime + seconds;
-                s.afterTick = clock.frameCount;
+                s.until = clock.GetFrameTime() + seconds;
+                s.afterTick = clock.GetFrameCount();
                 break;
             case WaitKind::RealSeconds:
-                s.until = clock.realTime + seconds;
-                s.afterTick = clock.frameCount;
+                s.until = clock.GetRealTime() + seconds;
+                s.afterTick = clock.GetFrameCount();
                 break;
             case WaitKind::NextFrame:
-                s.afterTick = clock.frameCount;
+                s.afterTick = clock.GetFrameCount();
                 break;
             case WaitKind::NextFixedStep:
-                s.afterTick = clock.stepCount;
+                s.afterTick = clock.GetStepCount();
                 break;
             case WaitKind::None:
                 break;

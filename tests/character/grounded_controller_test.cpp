@@ -443,7 +443,6 @@ TEST(GroundedControllerTest, OnJumpPlaysOneOfTheJumpSoundsAndStopsTheSlide) {
     EXPECT_EQ(calls, 1);
     EXPECT_NE(jumpSounds[0]->IsPlaying(), jumpSounds[1]->IsPlaying()) << "exactly one jump sound plays";
     EXPECT_FALSE(slide->IsPlaying());
-    GroundedCharacterController::PublishSlideSound(nullptr);
 }
 
 TEST(GroundedControllerTest, JumpWithMissingSoundLinksOrNoListener) {

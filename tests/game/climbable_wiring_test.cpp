@@ -41,8 +41,7 @@ TEST(ClimbableWiring, EveryScenesPlanksLaddersNetsAndWaterAreFoundByTheHero) {
         if (entry.path().extension() != ".json" || name == "menu" || name == "results") continue;
         SCOPED_TRACE(name);
         Engine engine;
-        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-        UseSceneFiles(engine);
+        UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
         UseUi(engine);
         engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());

@@ -33,8 +33,7 @@ namespace {
 const std::string kContent = VELMAR_CONTENT_DIR;
 
 void UseGameServices(Engine& engine) {
-    SetTemplateDirectory(kContent + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = kContent + "/templates"});
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     UseUi(engine);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
@@ -44,7 +43,6 @@ void UseGameServices(Engine& engine) {
 
 TEST(CourseDemo, TheRecordedRouteRunsThroughEveryCourseToTheFinish) {
     Log::SetEchoToStderr(false);
-    TimeManager::start = true;
     std::string error;
     std::optional<InputTrack> track = ReadTrack(kContent + "/tracks/course_demo.track", &error);
     ASSERT_TRUE(track) << error;
@@ -102,7 +100,6 @@ TEST(CourseDemo, TheRecordedRouteRunsThroughEveryCourseToTheFinish) {
 
 TEST(CourseDemo, TheDebugButtonsAndTheRestartButtonSwitchCourses) {
     Log::SetEchoToStderr(false);
-    TimeManager::start = true;
     Engine engine;
     UseGameServices(engine);
     DebugGuiLayer& debug = UseDebugGui(engine);

@@ -46,12 +46,10 @@ struct LevelRun {
 
 LevelRun StartLevel(int level, InputTrack track) {
     Log::SetEchoToStderr(false);
-    TimeManager::start = true;
     LevelRun run;
     run.engine = std::make_unique<Engine>();
     Engine& engine = *run.engine;
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     engine.GetClock().SetFixedStep(track.fixedStep);
     engine.GetRandom().Seed(track.seed);
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));

@@ -65,8 +65,7 @@ public:
     explicit FlowWorld(LocalAdvertSettings adSettings = {}) {
         Log::SetEchoToStderr(false);
         Log::Clear();
-        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-        UseSceneFiles(engine);
+        UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         ui = &UseUi(engine);
         auto store = std::make_unique<MemoryPrefsStore>();
         prefs = store.get();
@@ -80,7 +79,6 @@ public:
         engine.SetBuildList({{"menu", std::string(VELMAR_FIXTURE_DIR) + "/flow/menu.json"},
                              {"results", std::string(VELMAR_FIXTURE_DIR) + "/flow/results.json"},
                              {"course_flow", std::string(VELMAR_CONTENT_DIR) + "/scenes/course_flow.json"}});
-        TimeManager::start = true;
     }
 
     // Frames at 60 Hz of real time (scaled time follows the time scale).

@@ -25,8 +25,7 @@ DeviceEvent Key(DeviceEventType type, const char* name) {
 TEST(LevelHud, MovementAndJumpKeysNeverClickTheMenuButton) {
     Log::SetEchoToStderr(false);
     Engine engine;
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     UiSystem& ui = UseUi(engine);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());

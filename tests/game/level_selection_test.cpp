@@ -28,8 +28,7 @@ protected:
     void SetUp() override {
         Log::SetEchoToStderr(false);
         Log::Clear();
-        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-        UseSceneFiles(engine);
+        UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         auto store = std::make_unique<MemoryPrefsStore>();
         prefs = store.get();
         engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::move(store)));

@@ -35,14 +35,12 @@ struct Replay {
 
 Replay PlayTrack(int level, const std::filesystem::path& trackFile) {
     Log::SetEchoToStderr(false);
-    TimeManager::start = true;
     std::string error;
     std::optional<InputTrack> track = ReadTrack(trackFile, &error);
     EXPECT_TRUE(track) << error;
     if (!track) return {};
     Engine engine;
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     engine.GetClock().SetFixedStep(track->fixedStep);
     engine.GetRandom().Seed(track->seed);
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));

@@ -76,10 +76,8 @@ public:
 TEST(NewcomerRun, MenuStartsLevelOneWhichFinishesIntoTheResults) {
     Log::SetEchoToStderr(false);
     Log::Clear();
-    TimeManager::start = true;
     Engine engine;
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     auto store = std::make_unique<MemoryPrefsStore>();
     MemoryPrefsStore* prefs = store.get();
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::move(store)));

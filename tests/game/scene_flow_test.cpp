@@ -7,8 +7,10 @@
 #include "flow_fixture.hpp"
 #include "game/finish_level.hpp"
 #include "game/level_timer.hpp"
+#include "game/respawn_player.hpp"
 #include "game/rewarded_ads.hpp"
 #include "game/scene_loader.hpp"
+#include "level/world_turner.hpp"
 
 namespace velmar {
 namespace {
@@ -177,6 +179,39 @@ TEST(Stopwatch, SurvivesSceneLoadsOnceAndKeepsItsAdvert) {
         EXPECT_FLOAT_EQ(timer->time, 12.5f);
         EXPECT_TRUE(timer->connected);
     }
+}
+
+// The class-wide fields start afresh with every engine (no test resets them by hand), and an engine that
+// goes leaves no published instance of its objects behind.
+TEST(Stopwatch, EveryRunStartsArmedAndSeesNoInstanceOfAnEarlierRun) {
+    {
+        FlowWorld w;
+        ASSERT_TRUE(w.engine.LoadScene(kCourseIndex));
+        w.Frames(2);
+        w.On<TimeManager>("StopwatchDisplay").startTimer();
+        EXPECT_FALSE(TimeManager::start);
+        for (bool published :
+             {!LevelTimer::levelTime.IsMissing(), !TimeManager::instance.IsMissing(),
+              !RewardedAds::instance.IsMissing(), !SceneLoader::sceneLoader.IsMissing(),
+              !RespawnPlayer::respawn.IsMissing(), !SpawnerManager::spawnerManager.IsMissing(),
+              !WorldTurner::worldTurner.IsMissing()}) {
+            EXPECT_TRUE(published);
+        }
+    }
+    for (Handle h : {LevelTimer::levelTime.GetHandle(), TimeManager::instance.GetHandle(),
+                     RewardedAds::instance.GetHandle(), SceneLoader::sceneLoader.GetHandle(),
+                     RespawnPlayer::respawn.GetHandle(), SpawnerManager::spawnerManager.GetHandle(),
+                     WorldTurner::worldTurner.GetHandle()}) {
+        EXPECT_EQ(h, Handle{});
+    }
+    FlowWorld again;
+    EXPECT_TRUE(TimeManager::start);
+    ASSERT_TRUE(again.engine.LoadScene(kCourseIndex));
+    again.Frames(2);
+    LevelTimer& timer = *LevelTimer::levelTime;
+    EXPECT_EQ(&timer.GetScene(), &again.ActiveScene());
+    EXPECT_FALSE(timer.isRunning);
+    EXPECT_EQ(timer.time, 0.0f);
 }
 
 TEST(Stopwatch, RunsOnScaledTimeAndMirrorsTheAdvert) {

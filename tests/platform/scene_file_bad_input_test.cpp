@@ -76,13 +76,10 @@ TEST(SceneFileBadInput, ABadNumberInsideATemplateNamesTheTemplate) {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "velmar_bad_templates";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "spiky.json") << R"({"objects": [{"id": "t", "position": [0, 1e400, 0]}]})";
-    const std::string saved = GetTemplateDirectory();
-    SetTemplateDirectory(dir.string());
     Engine engine;
     std::string error;
-    auto scene =
-        ReadSceneText(engine, R"({"objects": [{"id": "s", "template": "spiky"}]})", "uses.json", 0, error);
-    SetTemplateDirectory(saved);
+    auto scene = ReadSceneText(engine, R"({"objects": [{"id": "s", "template": "spiky"}]})", "uses.json", 0,
+                               error, {.templateDirectory = dir.string()});
     EXPECT_FALSE(scene);
     EXPECT_NE(error.find("uses.json: object \"s\" field \"template\": " + (dir / "spiky.json").string()),
               std::string::npos)

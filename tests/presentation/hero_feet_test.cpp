@@ -39,12 +39,11 @@ protected:
         if (HasFatalFailure()) return;
         const std::string path = ::testing::TempDir() + "feet_course.json";
         std::ofstream(path) << kFlatCourse;
-        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-        UseSceneFiles(engine);
+        UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         auto device = std::make_unique<test::FakeInputDevice>();
         pad = device.get();
         engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
-        service = &engine.AddService(std::make_unique<RenderService>(renderer()));
+        service = &engine.AddService(std::make_unique<RenderService>(renderer(), engine.Art()));
         ASSERT_TRUE(engine.LoadSceneFile(path));
         hero = engine.GetActiveScene().FindObject("Hero");
         ASSERT_NE(hero, nullptr);

@@ -152,8 +152,7 @@ TEST(LevelSourceClimbing, TheEmittedSceneLoadsWithItsPiecesWired) {
     std::ofstream(file) << exp->sceneJson;
 
     Engine engine;
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     UseUi(engine);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());

@@ -154,10 +154,8 @@ struct Policy {
 
 int Run(int level, const std::string& output, const Policy& policy, double maxSeconds) {
     Log::SetEchoToStderr(false);
-    TimeManager::start = true;
     Engine engine;
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     auto device = std::make_unique<BotDevice>();
     BotDevice* bot = device.get();

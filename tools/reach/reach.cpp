@@ -94,8 +94,7 @@ public:
     bool Load(float floorStart, float floorEnd, float heroX, const std::vector<std::string>& unlocked,
               std::string& error, const std::string& extraObjects = "") {
         Log::SetEchoToStderr(false);
-        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-        UseSceneFiles(engine);
+        UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         auto d = std::make_unique<ScriptDevice>();
         device = d.get();
         engine.AddService<InputService>(std::make_unique<InputService>(std::move(d)));

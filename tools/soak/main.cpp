@@ -205,11 +205,9 @@ public:
 
     Result Run() {
         Log::SetEchoToStderr(false);
-        TimeManager::start = true;
         Engine engine;
         engine.GetRandom().Seed(m_Seed);
-        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-        UseSceneFiles(engine);
+        UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
         auto device = std::make_unique<SoakDevice>(m_Seed);
         m_Device = device.get();

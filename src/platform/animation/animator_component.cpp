@@ -62,7 +62,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 void Animator::OnCreate() {
     m_Machine.SetBinding(this);
     if (m_Controller.empty() || m_Machine.GetController()) return;
-    auto controller = ControllerLibrary::Get().Controller(m_Controller);
+    auto controller = GetEngine().Controllers().Controller(m_Controller);
     if (!controller) {
         Log::Error("Animator on \"" + GetSceneObject().GetName() + "\": unknown controller \"" +
                    m_Controller + "\"");

@@ -5,16 +5,11 @@
 
 namespace velmar {
 
-ControllerLibrary& ControllerLibrary::Get() {
-    static ControllerLibrary library;
-    return library;
-}
-
 std::shared_ptr<const AnimatorController> ControllerLibrary::Controller(std::string_view name) {
     auto it = m_Controllers.find(name);
     if (it != m_Controllers.end()) return it->second;
     if (name == "Hero") {
-        const SpriteSheet* sheet = ArtLibrary::Get().Sheet("Hero");
+        const SpriteSheet* sheet = m_Art.Sheet("Hero");
         if (!sheet) return nullptr;
         auto controller = MakeSpriteController(*sheet);
         AddHeroSoundEvents(*controller);

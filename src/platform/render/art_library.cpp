@@ -4,11 +4,6 @@
 
 namespace velmar {
 
-ArtLibrary& ArtLibrary::Get() {
-    static ArtLibrary library;
-    return library;
-}
-
 const SpriteSheet* ArtLibrary::Sheet(std::string_view name) {
     auto it = m_Sheets.find(name);
     if (it != m_Sheets.end()) return it->second.get();

@@ -1,7 +1,8 @@
 #pragma once
-// Named art assets for scene data to refer to: sprite sheets ("Hero") and level textures ("grass").
-// Generated on first use and kept for the whole run. The controllers that play the sheets are animation's
-// (ControllerLibrary), so the renderer never depends on animation.
+// Named art assets for scene data to refer to: sprite sheets ("Hero") and level textures ("grass"). Each
+// engine owns one (Engine::Art()); an asset is generated when it is first asked for and kept as long as the
+// engine. The controllers that play the sheets are animation's (ControllerLibrary), so the renderer never
+// depends on animation.
 #include <map>
 #include <memory>
 #include <string>
@@ -13,8 +14,6 @@ namespace velmar {
 
 class ArtLibrary {
 public:
-    static ArtLibrary& Get();
-
     // Null for unknown names.
     const SpriteSheet* Sheet(std::string_view name);
     // A level texture by name (see LevelTextureNames()); null for unknown names.

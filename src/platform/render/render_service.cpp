@@ -20,7 +20,7 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 }  // namespace
 
-RenderService::RenderService(Renderer& renderer) : m_Renderer(renderer) {}
+RenderService::RenderService(Renderer& renderer, ArtLibrary& art) : m_Renderer(renderer), m_Art(art) {}
 
 int RenderService::AddOverlay(Overlay overlay) {
     m_Overlays.push_back({m_NextOverlay, std::move(overlay)});
@@ -36,10 +36,10 @@ TextureId RenderService::GetTexture(std::string_view name) {
     if (it != m_Textures.end()) return it->second;
     TextureId id = kNoTexture;
     if (name.rfind("sheet:", 0) == 0) {
-        if (const SpriteSheet* sheet = ArtLibrary::Get().Sheet(name.substr(6))) {
+        if (const SpriteSheet* sheet = m_Art.Sheet(name.substr(6))) {
             id = m_Renderer.CreateTexture(sheet->atlas, TextureFilter::Linear);
         }
-    } else if (const Image* image = ArtLibrary::Get().TextureImage(name)) {
+    } else if (const Image* image = m_Art.TextureImage(name)) {
         id = m_Renderer.CreateTexture(*image, TextureFilter::Linear);
     }
     if (id == kNoTexture)
@@ -241,7 +241,7 @@ void RenderService::Collect(Scene& scene, DrawList& list) {
                 d.size = {1.0f, 1.0f};
                 d.pivot = {0.5f, 0.5f};
                 if (!s.m_Sheet.empty()) {
-                    const SpriteSheet* sheet = ArtLibrary::Get().Sheet(s.m_Sheet);
+                    const SpriteSheet* sheet = m_Art.Sheet(s.m_Sheet);
                     if (!sheet) {
                         Log::ErrorOnce("sheet:" + s.m_Sheet, "Unknown sprite sheet \"" + s.m_Sheet +
                                                                  "\" on \"" + o->GetName() + "\"");

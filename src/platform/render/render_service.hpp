@@ -15,10 +15,12 @@
 
 namespace velmar {
 
+class ArtLibrary;
+
 class RenderService final : public EngineService {
 public:
-    // The renderer is not owned (the window owns it) and must outlive the service.
-    explicit RenderService(Renderer& renderer);
+    // The renderer is not owned (the window owns it) and must outlive the service; the art is the engine's.
+    RenderService(Renderer& renderer, ArtLibrary& art);
 
     void OnFrameEnd(Engine& engine) override;
     // Builds the scene's draw list without rendering it (what OnFrameEnd draws).
@@ -49,6 +51,7 @@ private:
     const WorldTheme& Theme(int world);
 
     Renderer& m_Renderer;
+    ArtLibrary& m_Art;
     DrawList m_List;
     RenderStats m_Stats;
     std::map<std::string, TextureId, std::less<>> m_Textures;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/animation/controller_library.hpp"
+#include "platform/engine.hpp"
 #include "platform/animation/sprite_animation.hpp"
 #include "platform/render/procedural_art.hpp"
 
@@ -205,7 +206,8 @@ TEST(SpriteAnimation, SheetStatesPlayTheirFramesAndNonLoopingClipsHoldTheLastFra
 }
 
 TEST(ControllerLibrary, HeroPlaysTheArtLibrarysSheetAndUnknownNamesAreMissing) {
-    ControllerLibrary& library = ControllerLibrary::Get();
+    Engine engine;
+    ControllerLibrary& library = engine.Controllers();
     const std::shared_ptr<const AnimatorController> hero = library.Controller("Hero");
     ASSERT_TRUE(hero);
     EXPECT_EQ(library.Controller("Hero"), hero);  // built once

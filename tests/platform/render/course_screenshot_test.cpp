@@ -23,7 +23,7 @@ bool IsSkin(Rgba8 p) {
 TEST_F(CourseScreenshotTest, HeroAndLevelAreDrawnWhereTheyProject) {
     for (int world : {1, 2, 3}) {
         Engine engine;
-        RenderService& service = engine.AddService(std::make_unique<RenderService>(renderer()));
+        RenderService& service = engine.AddService(std::make_unique<RenderService>(renderer(), engine.Art()));
         const RenderCourse course = BuildRenderCourse(engine.GetActiveScene(), world);
         course.hero->GetComponent<Animator>()->Play("Run");
         for (int i = 0; i < 10; ++i) engine.RunFrame(1.0 / 60.0);

@@ -18,7 +18,7 @@ struct Fixture {
     RenderService* service = nullptr;
     Fixture() {
         Log::Clear();
-        service = &engine.AddService(std::make_unique<RenderService>(renderer));
+        service = &engine.AddService(std::make_unique<RenderService>(renderer, engine.Art()));
     }
     Scene& scene() { return engine.GetActiveScene(); }
 };
@@ -43,7 +43,7 @@ TEST(RenderService, CollectsTheSceneThemedByItsWorldIntoOneDrawList) {
     EXPECT_EQ(list.camera.position, course.camera->GetPosition());
     EXPECT_FLOAT_EQ(list.camera.fieldOfView, 50.0f);
     // The hero plays "Idle" from the sheet: its frame's UVs, at its feet, with the sheet's size.
-    const SpriteSheet& sheet = *ArtLibrary::Get().Sheet("Hero");
+    const SpriteSheet& sheet = *f.engine.Art().Sheet("Hero");
     EXPECT_EQ(list.sprites[0].uv, sheet.FrameUv(sheet.Find("Idle")->firstFrame));
     EXPECT_EQ(list.sprites[0].size, sheet.FrameSize());
     EXPECT_EQ(list.sprites[0].pivot, sheet.pivot);
@@ -55,7 +55,7 @@ TEST(RenderService, AnimatorDrivesTheSpriteFrameAndMirroringFollowsTheAnchorScal
     auto* animator = course.hero->GetComponent<Animator>();
     ASSERT_TRUE(animator->Play("Run"));
     course.hero->SetLocalScale({-1, 1, 1});
-    const SpriteSheet& sheet = *ArtLibrary::Get().Sheet("Hero");
+    const SpriteSheet& sheet = *f.engine.Art().Sheet("Hero");
     const SpriteClipInfo* run = sheet.Find("Run");
     f.engine.RunFrame(1.5 / run->framesPerSecond);
     const DrawList& list = f.service->LastDrawList();

@@ -1,0 +1,35 @@
+#include "platform/class_wide.hpp"
+
+#include <vector>
+
+namespace velmar {
+namespace {
+
+struct Entry {
+    std::function<void()> reset;
+    std::function<void(const HandleTable&)> forget;
+};
+
+// The list of registered fields (code, filled while the program starts), not game state.
+std::vector<Entry>& Entries() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+}  // namespace
+
+void ClassWideFields::Add(std::function<void()> reset, std::function<void(const HandleTable&)> forget) {
+    Entries().push_back({std::move(reset), std::move(forget)});
+}
+
+void ClassWideFields::ResetAll() {
+    for (const Entry& e : Entries()) e.reset();
+}
+
+void ClassWideFields::ForgetObjectsOf(const HandleTable& table) {
+    for (const Entry& e : Entries()) {
+        if (e.forget) e.forget(table);
+    }
+}
+
+}  // namespace velmar
