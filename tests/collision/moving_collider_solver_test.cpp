@@ -197,6 +197,33 @@ TEST(MovingColliderSolver, TwoPlatformsAndAHoldOnTheSamePlatformCarryOnce) {
     }
 }
 
+// Held by a hand and standing on the same platform, the hero jumps off: he takes the platform's speed along
+// once, not once per point that held him.
+TEST(MovingColliderSolver, TwoPointsOnOnePlatformHandOverItsMotionOnce) {
+    AbilityRig rig;
+    auto* tmpl = rig.AddModuleTemplate<ScriptedTestModule>("Hold", 1);
+    const Vec3 platformVelocity(5.0f, 0.0f, 0.0f);
+    SimpleMovingPlatform* platform = rig.AddPlatform("Platform", Vec3(0.0f, -0.25f, 0.0f),
+                                                     Vec3(6.0f, 0.5f, 2.0f), platformVelocity);
+    HeroParts hero = rig.AddHero(Vec3::Zero(), {tmpl});
+    hero.solver->m_ApplyLastMovementAsVelocity = true;
+    auto* hold = static_cast<ScriptedTestModule*>(hero.manager->GetModuleWithName("Hold"));
+    hold->m_Applicable = true;
+    hold->m_Moves = true;
+    hold->m_MoveVelocity = Vec2(0.0f, -1.0f);
+    hold->m_HoldObject = &platform->GetSceneObject();
+    hold->m_HoldOffset = Vec3(0.0f, 1.5f, 0.0f);
+    rig.Step(5);
+    ASSERT_EQ(hero.solver->GetColPointCount(), 2);
+    EXPECT_NEAR(hero.solver->GetLastMovement().x, platformVelocity.x * kDt, 1e-4f);
+    hold->m_Applicable = false;
+    hero.controller->m_JumpRequested = true;
+    rig.Step();  // the jump: the last carry by both points, then no point holds him
+    ASSERT_FALSE(hero.collider->IsGrounded());
+    rig.Step();  // the solver lets go and hands over
+    EXPECT_NEAR(hero.collider->GetVelocity().x, platformVelocity.x, 0.05f);
+}
+
 TEST(MovingColliderSolver, EscapeLetsGoWhenThePlatformDropsAwayButNotWhenItPushesUp) {
     // At 8 units/s for 0.2 s, then back: the turn changes the platform's velocity by 16 units/s.
     struct Case {

@@ -79,6 +79,35 @@ TEST_F(PhysicsReports, TriggerEnterStayExitOverAScriptedPass) {
     EXPECT_EQ(log, expected);
 }
 
+// Reports of one step come in the colliders' creation order, not in the order their touches began.
+TEST_F(PhysicsReports, ReportsComeInCreationOrderWhateverOrderTheTouchesBegan) {
+    Collider& zone = Box("zone", Vec3(), Vec3(6, 6, 6));
+    zone.SetTrigger(true);
+    Record(zone);
+    std::vector<Collider*> balls;
+    for (int i = 1; i <= 3; ++i) {
+        balls.push_back(
+            &KinematicBall("b" + std::to_string(i), Vec3(20.0f + 3.0f * static_cast<float>(i), 0, 0), 0.5f));
+    }
+    // The last-made ball enters first, the first-made last; one step each, then one with all three in.
+    std::vector<std::vector<std::string>> steps;
+    for (int step = 0; step < 4; ++step) {
+        if (step < 3) {
+            const int ball = 2 - step;
+            balls[static_cast<size_t>(ball)]->GetSceneObject().SetPosition(
+                Vec3(-1.5f + 1.5f * static_cast<float>(ball), 0, 0));
+        }
+        log.clear();
+        engine.RunFixedStep();
+        steps.push_back(log);
+    }
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(steps[0], (Lines{"zone: trigger enter b3"}));
+    EXPECT_EQ(steps[1], (Lines{"zone: trigger enter b2", "zone: trigger stay b3"}));
+    EXPECT_EQ(steps[2], (Lines{"zone: trigger enter b1", "zone: trigger stay b2", "zone: trigger stay b3"}));
+    EXPECT_EQ(steps[3], (Lines{"zone: trigger stay b1", "zone: trigger stay b2", "zone: trigger stay b3"}));
+}
+
 TEST_F(PhysicsReports, DisablingMidTouchReportsExitAtOnceAndNothingAfter) {
     Collider& zone = Box("zone", Vec3(), Vec3(2, 2, 2));
     zone.SetTrigger(true);
