@@ -4,7 +4,12 @@
 #include <memory>
 
 #include "character/hero_report.hpp"
+#include "platform/input/input_service.hpp"
+#include "platform/input/input_track.hpp"
+#include "platform/input/scripted_input_device.hpp"
+#include "platform/log.hpp"
 #include "platform/run_report.hpp"
+#include "platform/scene_file.hpp"
 #include "support/scripted_controller.hpp"
 #include "support/test_course.hpp"
 
@@ -55,6 +60,55 @@ TEST(Determinism, TwoRunsOfTheSameCourseGiveTheSameStateHash) {
     EXPECT_EQ(a.report.hero->spriteState, "Scripted");
     // A different walk is a different run.
     EXPECT_NE(RunCourse(6.5f).hash, a.hash);
+}
+
+// A committed route played through the engine's own loop as a headless run plays it: no renderer, a
+// virtual 60 Hz clock, the route's seed and step length, until the route ends. Returns the state hash.
+uint64_t PlayRoute(const std::string& scene, const std::string& route, uint64_t& o_Steps) {
+    std::string error;
+    std::optional<InputTrack> track =
+        ReadTrack(std::string(VELMAR_CONTENT_DIR) + "/tracks/" + route + ".track", &error);
+    EXPECT_TRUE(track) << error;
+    if (!track) return 0;
+    Log::SetEchoToStderr(false);
+    Engine engine;
+    engine.GetClock().SetFixedStep(track->fixedStep);
+    engine.GetRandom().Seed(track->seed);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
+    auto& reporter =
+        static_cast<HeroRunReporter&>(engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>()));
+    const auto last = static_cast<uint64_t>(track->EndStep() - 1);
+    engine.AddService(
+        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
+    EXPECT_TRUE(engine.LoadSceneFile(std::string(VELMAR_CONTENT_DIR) + "/scenes/" + scene + ".json"));
+    while (engine.GetClock().GetStepCount() < last) engine.RunFrame(1.0 / 60.0, last);
+    o_Steps = reporter.GetHashedSteps();
+    return reporter.GetHash();
+}
+
+// The golden runs: their state hashes are committed, so a change that alters the simulation is seen in
+// review, not only one that makes two runs differ. On an intended change, take the values this test prints
+// (the README's development section says how).
+TEST(Determinism, GoldenRoutesKeepTheirCommittedStateHashes) {
+    struct Golden {
+        const char* scene;
+        const char* route;
+        uint64_t steps;
+        uint64_t hash;
+    };
+    // clang-format off
+    const Golden runs[] = {
+        {"course_walk",      "walk_and_jump",         1000, 0x796b32d11644928bull},
+        {"course_platforms", "course_platforms_ride",  480, 0xb9e4e3c4de45d73cull},
+    };
+    // clang-format on
+    for (const Golden& g : runs) {
+        uint64_t steps = 0;
+        const uint64_t hash = PlayRoute(g.scene, g.route, steps);
+        EXPECT_EQ(steps, g.steps) << g.route << " on " << g.scene;
+        EXPECT_EQ(hash, g.hash) << g.route << " on " << g.scene << " now hashes to 0x" << std::hex << hash
+                                << " over " << std::dec << steps << " steps";
+    }
 }
 
 TEST(Determinism, TheStepHashFoldsPositionVelocityAndModuleInOrder) {
