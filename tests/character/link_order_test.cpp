@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "character/grounded_character_controller.hpp"
@@ -59,18 +57,23 @@ struct OrderRun {
     float carriedX = 0.0f;  // the hero's x when he starts walking
 };
 
+// Loads the scene text through the engine's loader, as a scene file would be (no file: test runs may share
+// the temporary folder).
+bool LoadSceneText(Engine& engine, const std::string& text) {
+    engine.SetSceneFileLoader([text](Engine& e, const std::string& path, int buildIndex, std::string& error) {
+        return ReadSceneText(e, text, path, buildIndex, error);
+    });
+    return engine.LoadSceneFile("order.json");
+}
+
 OrderRun PlayWithComponentOrder(const std::array<int, kHeroComponents.size()>& order) {
-    const std::string path = testing::TempDir() + "link_order.json";
-    std::ofstream(path) << SceneWithComponentOrder(order);
     Engine engine;
-    UseSceneFiles(engine);
     Log::Clear();
     OrderRun run;
-    if (!engine.LoadSceneFile(path)) {
+    if (!LoadSceneText(engine, SceneWithComponentOrder(order))) {
         ADD_FAILURE() << Log::Lines().back().text;
         return run;
     }
-    std::remove(path.c_str());
     SceneObject& hero = *engine.GetActiveScene().FindObject("Hero");
     auto* collider = hero.GetComponent<ControlledCapsuleCollider>();
     auto* solver = hero.GetComponent<CapsuleMovingColliderSolver>();
@@ -132,14 +135,10 @@ TEST(LinkOrder, AHeroLoadedInactiveIsCompleteWhenActivated) {
     std::string text = SceneWithComponentOrder(order);
     const std::string hero = R"("id": "hero", )";
     text.replace(text.find(hero), hero.size(), hero + R"("active": false, )");
-    const std::string path = testing::TempDir() + "link_inactive.json";
-    std::ofstream(path) << text;
     Engine engine;
-    UseSceneFiles(engine);
     Log::SetEchoToStderr(false);
     Log::Clear();
-    ASSERT_TRUE(engine.LoadSceneFile(path));
-    std::remove(path.c_str());
+    ASSERT_TRUE(LoadSceneText(engine, text));
     SceneObject& object = *engine.GetActiveScene().FindObject("Hero");
     auto* collider = object.GetComponent<ControlledCapsuleCollider>();
     ASSERT_NE(collider->GetBodyCollider(), nullptr);
