@@ -84,6 +84,7 @@ void BM_CollectBoxes(benchmark::State& state) {
     RenderService service(null, engine.Art());
     BuildBoxField(engine.GetActiveScene(), static_cast<int>(state.range(0)));
     DrawList list;
+    service.Collect(engine.GetActiveScene(), list);  // the level textures are made before timing
     for (auto _ : state) {
         service.Collect(engine.GetActiveScene(), list);
         benchmark::DoNotOptimize(list.meshes.data());

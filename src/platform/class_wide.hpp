@@ -20,7 +20,7 @@ public:
     static bool Register(Ref<T>& field) {
         Add([&field] { field.Reset(); },
             [&field](const HandleTable& table) {
-                if (field.GetHandle().table == &table) field.Reset();
+                if (table.Issued(field.GetHandle())) field.Reset();
             });
         return true;
     }

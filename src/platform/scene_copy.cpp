@@ -51,7 +51,7 @@ public:
     void VisitEnum(std::string_view, int& v, std::span<const std::string_view>) override { v = Next<int>(); }
     void VisitRef(std::string_view, RefField r) override {
         const Handle h = Next<Handle>();
-        auto it = m_Remap.find(h.index);
+        auto it = m_Remap.find(h.Index());
         *r.handle = (it != m_Remap.end() && ResolveHandle(h)) ? it->second : h;
     }
     void VisitStruct(std::string_view, StructField s) override { s.reflect(s.target, *this); }
@@ -84,7 +84,7 @@ SceneObject* CopyTree(Scene& scene, const SceneObject& original, SceneObject* pa
     o->SetLocalPose(original.GetLocalPosition(), original.GetLocalRotation());
     o->SetLocalScale(original.GetLocalScale());
     if (parent) o->SetParent(parent, false);
-    remap[original.GetHandle().index] = o->GetHandle();
+    remap[original.GetHandle().Index()] = o->GetHandle();
     for (const auto& c : original.GetAllComponents()) {
         if (c->IsDestroyed()) continue;
         const ComponentTypeInfo* info = ComponentRegistry::Get().FindByType(typeid(*c));
@@ -94,7 +94,7 @@ SceneObject* CopyTree(Scene& scene, const SceneObject& original, SceneObject* pa
         }
         Component* copy = o->AttachComponentUninitialised(info->create());
         copy->SetEnabled(c->IsEnabled());
-        remap[c->GetHandle().index] = copy->GetHandle();
+        remap[c->GetHandle().Index()] = copy->GetHandle();
         jobs.push_back({c.get(), copy});
     }
     for (SceneObject* child : original.GetChildren()) {

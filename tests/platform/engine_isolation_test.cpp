@@ -1,6 +1,7 @@
 // Two engines in one process share nothing: handles, clocks, loader options, art and class-wide fields
 // belong to the engine that made them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,9 +56,8 @@ TEST(EngineIsolation, HandlesOfOneEngineNeverReachTheOthersObjects) {
     Engine b;
     SceneObject* inA = a.GetActiveScene().CreateObject("in a");
     SceneObject* inB = b.GetActiveScene().CreateObject("in b");
-    // Both tables hand out their first slot: only the table tells the two handles apart.
-    ASSERT_EQ(inA->GetHandle().index, inB->GetHandle().index);
-    ASSERT_EQ(inA->GetHandle().generation, inB->GetHandle().generation);
+    // Both tables hand out their first slot: the table tells the two handles apart.
+    ASSERT_EQ(inA->GetHandle().Index(), inB->GetHandle().Index());
     const Ref<SceneObject> refA(inA);
     const Ref<SceneObject> refB(inB);
     EXPECT_NE(refA, refB);
@@ -72,11 +72,23 @@ TEST(EngineIsolation, HandlesOfOneEngineNeverReachTheOthersObjects) {
     EXPECT_EQ(refB.Get(), inB);
     // A's freed slot is reused by A alone; B's object keeps its handle.
     SceneObject* againA = a.GetActiveScene().CreateObject("again in a");
-    EXPECT_EQ(againA->GetHandle().index, refA.GetHandle().index);
+    EXPECT_EQ(againA->GetHandle().Index(), refA.GetHandle().Index());
     EXPECT_NE(againA->GetHandle().generation, refA.GetHandle().generation);
     EXPECT_TRUE(refA.IsMissing());
     EXPECT_EQ(refB.Get(), inB);
     EXPECT_EQ(a.GetActiveScene().FindObject("in b"), nullptr);
+}
+
+TEST(EngineIsolation, AHandleOfAGoneEngineReadsMissingEvenInTheEngineThatTakesItsPlace) {
+    auto gone = std::make_unique<Engine>();
+    const Ref<SceneObject> stale(gone->GetActiveScene().CreateObject("of the gone engine"));
+    gone.reset();
+    EXPECT_TRUE(stale.IsMissing());
+    Engine next;
+    SceneObject* fresh = next.GetActiveScene().CreateObject("of the next engine");
+    EXPECT_EQ(fresh->GetHandle().Index(), stale.GetHandle().Index());
+    EXPECT_TRUE(stale.IsMissing());
+    EXPECT_EQ(Ref<SceneObject>(fresh).Get(), fresh);
 }
 
 TEST(EngineIsolation, ASequenceWaitsOnTheClockOfTheEngineThatRunsIt) {
@@ -96,7 +108,9 @@ TEST(EngineIsolation, ASequenceWaitsOnTheClockOfTheEngineThatRunsIt) {
 }
 
 TEST(EngineIsolation, EachEngineLoadsTemplatesFromItsOwnDirectory) {
-    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "engine_isolation";
+    // A folder of this run's own: test runs may share the temporary folder.
+    const std::filesystem::path root =
+        std::filesystem::path(testing::TempDir()) / ("engine_isolation_" + std::to_string(getpid()));
     for (const char* which : {"one", "two"}) {
         std::filesystem::create_directories(root / which);
         std::ofstream(root / which / "thing.json")

@@ -14,7 +14,7 @@
 namespace velmar {
 namespace {
 
-uint64_t Key(Handle h) { return (static_cast<uint64_t>(h.generation) << 32) | h.index; }
+uint64_t Key(Handle h) { return (static_cast<uint64_t>(h.generation) << 32) | h.Index(); }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
