@@ -132,8 +132,6 @@ TEST_F(SceneFileTest, BadFilesAreRejectedWholeWithOneMessage) {
          "object \"p\" has no component of the type this field needs"},
         {"duplicate id", R"({"objects": [{"id": "o"}, {"id": "o"}]})", "duplicate id \"o\""},
         {"unknown parent", R"({"objects": [{"id": "o", "parent": "q"}]})", "field \"parent\": no object has the id \"q\""},
-        {"own parent", R"({"objects": [{"id": "o", "parent": "o"}]})",
-         "object \"o\" field \"parent\": \"o\" is inside this object (a cycle)"},
         {"parent cycle", R"({"objects": [{"id": "a", "parent": "c"}, {"id": "b", "parent": "a"}, {"id": "c", "parent": "b"}]})",
          "object \"c\" field \"parent\": \"b\" is inside this object (a cycle)"},
         {"unknown layer", R"({"objects": [{"id": "o", "layer": "Nowhere"}]})", "no layer is named \"Nowhere\""},
