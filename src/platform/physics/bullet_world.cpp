@@ -327,6 +327,7 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
         e.btObject = std::move(obj);
         e.inDynamicsWorld = false;
         ++m_ProxyInserts;
+        RefreshBounds(e);
         return;
     }
     Rigidbody* rb = e.object->GetComponent<Rigidbody>();
@@ -355,9 +356,35 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
     e.inDynamicsWorld = true;
     m_Bodies.push_back(&e);
     ++m_ProxyInserts;
+    RefreshBounds(e);
+}
+
+void BulletPhysicsWorld::RefreshBounds(ColliderEntry& e) {
+    const btBroadphaseProxy* proxy = e.btObject ? e.btObject->getBroadphaseHandle() : nullptr;
+    if (!proxy) {
+        DropFromRegion(e);
+        return;
+    }
+    e.boundsMin = FromBt(proxy->m_aabbMin);
+    e.boundsMax = FromBt(proxy->m_aabbMax);
+    // An entry that moved into the kept region joins it; one that left stays listed and fails the filter.
+    if (m_Region.valid && !e.inRegion && e.boundsMin.x <= m_Region.hi.x && e.boundsMax.x >= m_Region.lo.x &&
+        e.boundsMin.y <= m_Region.hi.y && e.boundsMax.y >= m_Region.lo.y && e.boundsMin.z <= m_Region.hi.z &&
+        e.boundsMax.z >= m_Region.lo.z) {
+        e.inRegion = true;
+        m_Region.entries.push_back(&e);
+    }
+}
+
+void BulletPhysicsWorld::DropFromRegion(ColliderEntry& e) {
+    if (!e.inRegion) return;
+    e.inRegion = false;
+    auto& list = m_Region.entries;
+    list.erase(std::find(list.begin(), list.end(), &e));
 }
 
 void BulletPhysicsWorld::DestroyBulletObject(ColliderEntry& e) {
+    DropFromRegion(e);
     if (!e.btObject) return;
     if (e.inDynamicsWorld) {
         btRigidBody* body = btRigidBody::upcast(e.btObject.get());
@@ -470,6 +497,7 @@ void BulletPhysicsWorld::FlushDirty() {
             }
             m_World->updateSingleAabb(e.btObject.get());
         }
+        RefreshBounds(e);
     }
     m_Dirty.clear();
 }
@@ -586,6 +614,8 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
         }
     }
     m_World->stepSimulation(dt, 0, dt);
+    // The simulation moved the bodies' broadphase bounds.
+    for (ColliderEntry* e : m_Bodies) RefreshBounds(*e);
 
     // Poses back to the objects; the colliders' pose hooks then refresh the query shapes.
     m_WritingBack = true;

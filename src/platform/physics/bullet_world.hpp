@@ -28,6 +28,12 @@ inline constexpr int kTreeRebuildInserts = 64;
 inline constexpr int kTreeBottomUpLeaves = 8;
 // Casts longer than this are clipped to it (an infinite distance gathers from bounded bounds).
 inline constexpr float kMaxQueryDistance = 1.0e6f;
+// A query gathers its candidates from the broadphase for its own bounds grown by this much on every side,
+// and keeps that set: the next queries whose bounds lie inside it (a character's probes in this and the
+// next steps) filter the kept set by bounds instead of walking the trees again.
+inline constexpr float kCandidateRegionSlack = 1.0f;
+// Queries whose bounds are longer than this on some axis gather for themselves and keep nothing.
+inline constexpr float kMaxCandidateRegionExtent = 8.0f;
 
 // The shape as the queries see it, in world space.
 struct QueryShape {
@@ -59,6 +65,17 @@ struct ColliderEntry {
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> btObject;  // a btRigidBody unless static
     bool inDynamicsWorld = false;
+    // Its broadphase bounds as last set (valid while it has a Bullet object), and whether the kept
+    // candidate region lists it.
+    Vec3 boundsMin, boundsMax;
+    bool inRegion = false;
+};
+
+// The candidates kept from the last gather: every entry whose bounds meet [lo, hi].
+struct CandidateRegion {
+    bool valid = false;
+    Vec3 lo, hi;
+    std::vector<ColliderEntry*> entries;
 };
 
 // One touching pair, keyed by the two colliders' creation orders (lower first). Colliders, not entries:
@@ -149,6 +166,11 @@ private:
                   float* maxDistance) const;
     void Gather(Vec3 aabbMin, Vec3 aabbMax);
     void GatherRay(Vec3 from, Vec3 to);
+    // Candidates for a query with bounds [lo, hi]: from the kept region when it holds them, else gathered.
+    void GatherBounds(Vec3 lo, Vec3 hi, bool ray, Vec3 rayFrom, Vec3 rayTo);
+    // Keeps the kept region in step with an entry whose Bullet object was made, moved or removed.
+    void RefreshBounds(ColliderEntry& e);
+    void DropFromRegion(ColliderEntry& e);
     bool Accepts(const ColliderEntry& e, LayerMask mask, bool triggers) const;
     // 0: nothing; 1: hit on the way; 2: overlapping at the start.
     int TestCast(const ColliderEntry& e, const Caster& c, geom::Contact& out) const;
@@ -183,6 +205,7 @@ private:
     std::vector<ColliderEntry*> m_Bodies;  // kinematic and dynamic entries, in the order they were made
     int m_ProxyInserts = 0;
     std::vector<ColliderEntry*> m_Candidates;
+    CandidateRegion m_Region;
     btAlignedObjectArray<const btDbvtNode*> m_Stack;
     std::set<std::pair<uint64_t, uint64_t>> m_IgnoredPairs;
     uint32_t m_LayerMatrix[32];  // bit j of row i: layers i and j collide

@@ -168,18 +168,52 @@ CastHit BulletPhysicsWorld::MakeHit(const ColliderEntry& e, const geom::Contact&
     return h;
 }
 
+void BulletPhysicsWorld::GatherBounds(Vec3 lo, Vec3 hi, bool ray, Vec3 rayFrom, Vec3 rayTo) {
+    const Vec3 extent = hi - lo;
+    if (std::max({extent.x, extent.y, extent.z}) > kMaxCandidateRegionExtent) {
+        if (ray) {
+            GatherRay(rayFrom, rayTo);
+        } else {
+            Gather(lo, hi);
+        }
+        return;
+    }
+    CandidateRegion& region = m_Region;
+    const bool inside = region.valid && lo.x >= region.lo.x && lo.y >= region.lo.y && lo.z >= region.lo.z &&
+                        hi.x <= region.hi.x && hi.y <= region.hi.y && hi.z <= region.hi.z;
+    if (!inside) {
+        for (ColliderEntry* e : region.entries) e->inRegion = false;
+        const Vec3 slack(kCandidateRegionSlack, kCandidateRegionSlack, kCandidateRegionSlack);
+        region.lo = lo - slack;
+        region.hi = hi + slack;
+        Gather(region.lo, region.hi);
+        region.entries.clear();
+        for (ColliderEntry* e : m_Candidates) {
+            if (e->inRegion || !e->btObject) continue;
+            e->inRegion = true;
+            region.entries.push_back(e);
+        }
+        region.valid = true;
+    }
+    // The kept set filtered by bounds: a superset of what the trees would give (their leaves are grown),
+    // and the exact tests decide.
+    m_Candidates.clear();
+    for (ColliderEntry* e : region.entries) {
+        if (e->boundsMin.x <= hi.x && e->boundsMax.x >= lo.x && e->boundsMin.y <= hi.y &&
+            e->boundsMax.y >= lo.y && e->boundsMin.z <= hi.z && e->boundsMax.z >= lo.z) {
+            m_Candidates.push_back(e);
+        }
+    }
+}
+
 void BulletPhysicsWorld::GatherForCast(const Caster& c, bool ray) {
     FlushDirty();
     OptimizeTrees();
     const geom::SweptCapsule& cap = c.capsule;
     const Vec3 grow(cap.radius, cap.radius, cap.radius);
     const Vec3 travel = c.dir * c.maxDistance;
-    if (ray) {
-        GatherRay(cap.a, cap.a + travel);
-    } else {
-        const Vec3 lo = Min(cap.a, cap.b) - grow, hi = Max(cap.a, cap.b) + grow;
-        Gather(Min(lo, lo + travel), Max(hi, hi + travel));
-    }
+    const Vec3 lo = Min(cap.a, cap.b) - grow, hi = Max(cap.a, cap.b) + grow;
+    GatherBounds(Min(lo, lo + travel), Max(hi, hi + travel), ray, cap.a, cap.a + travel);
 }
 
 size_t BulletPhysicsWorld::RunCast(std::vector<CastHit>& out, const Caster& c, bool ray) {
@@ -220,7 +254,7 @@ void BulletPhysicsWorld::RunOverlap(const geom::SweptCapsule& shape, LayerMask m
     FlushDirty();
     OptimizeTrees();
     const Vec3 grow(shape.radius, shape.radius, shape.radius);
-    Gather(Min(shape.a, shape.b) - grow, Max(shape.a, shape.b) + grow);
+    GatherBounds(Min(shape.a, shape.b) - grow, Max(shape.a, shape.b) + grow, false, Vec3(), Vec3());
     static thread_local std::vector<const ColliderEntry*> found;
     found.clear();
     for (const ColliderEntry* e : m_Candidates) {
