@@ -110,7 +110,14 @@ int BulletPhysicsWorld::TestCast(const ColliderEntry& e, const Caster& c, geom::
             const Vec3 dir = inv * c.dir;
             geom::Contact k;
             int result = 0;
-            if (geom::OverlapBox(local, s.halfExtents, -dir, k)) {
+            const int axis = c.capsule.radius > 0.0f ? geom::CoreAxis(local) : -1;
+            if (axis >= 0) {
+                if (geom::OverlapBoxAlongAxis(local, axis, s.halfExtents, -dir, k)) {
+                    result = 2;
+                } else if (geom::CastVsBoxAlongAxis(local, axis, dir, c.maxDistance, s.halfExtents, k)) {
+                    result = 1;
+                }
+            } else if (geom::OverlapBox(local, s.halfExtents, -dir, k)) {
                 result = 2;
             } else if (geom::CastVsBox(local, dir, c.maxDistance, s.halfExtents, k)) {
                 result = 1;
@@ -142,6 +149,8 @@ bool BulletPhysicsWorld::TestOverlap(const ColliderEntry& e, const geom::SweptCa
             const Quat inv = s.rotation.Conjugate();
             const geom::SweptCapsule local{inv * (shape.a - s.position), inv * (shape.b - s.position),
                                            shape.radius};
+            const int axis = shape.radius > 0.0f ? geom::CoreAxis(local) : -1;
+            if (axis >= 0) return geom::OverlapBoxAlongAxis(local, axis, s.halfExtents, Vec3::Up(), k);
             return geom::OverlapBox(local, s.halfExtents, Vec3::Up(), k);
         }
         case ColliderShape::Sphere:
