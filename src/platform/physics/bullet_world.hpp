@@ -31,7 +31,7 @@ inline constexpr float kMaxQueryDistance = 1.0e6f;
 // A query gathers its candidates from the broadphase for its own bounds grown by this much on every side,
 // and keeps that set: the next queries whose bounds lie inside it (a character's probes in this and the
 // next steps) filter the kept set by bounds instead of walking the trees again.
-inline constexpr float kCandidateRegionSlack = 1.0f;
+inline constexpr float kCandidateRegionSlack = 1.5f;
 // Queries whose bounds are longer than this on some axis gather for themselves and keep nothing.
 inline constexpr float kMaxCandidateRegionExtent = 8.0f;
 

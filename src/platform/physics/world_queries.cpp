@@ -45,6 +45,14 @@ bool Earlier(const Scored& a, const Scored& b) {
 
 bool BulletPhysicsWorld::Validate(const char* query, Vec3 p0, Vec3 p1, float radius, Vec3* direction,
                                   float* maxDistance) const {
+    // Every query comes here: the good case builds no message.
+    if (IsFinite(p0) && IsFinite(p1) && radius >= 0.0f && std::isfinite(radius) &&
+        (!direction || (IsFinite(*direction) && direction->Length() > kNormalizeEpsilon)) &&
+        (!maxDistance || *maxDistance >= 0.0f)) {
+        if (direction) *direction = direction->Normalized();
+        if (maxDistance) *maxDistance = std::min(*maxDistance, kMaxQueryDistance);
+        return true;
+    }
     std::string problem;
     if (!IsFinite(p0) || !IsFinite(p1)) {
         problem = "a position is not finite: " + Show(p0) + " " + Show(p1);
