@@ -57,6 +57,8 @@ private:
     BulletPhysicsWorld* m_World;
 };
 
+Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 Vec3 AbsScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 float AxisOf(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 Vec3 UnitAxis(int i) { return i == 0 ? Vec3::Right() : (i == 2 ? Vec3::Forward() : Vec3::Up()); }
@@ -359,14 +361,25 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
     RefreshBounds(e);
 }
 
-void BulletPhysicsWorld::RefreshBounds(ColliderEntry& e) {
+void BulletPhysicsWorld::RecordChange(Vec3 lo, Vec3 hi, uint32_t layers) {
+    ColliderChange& c = m_Changes[++m_ChangeSerial % kChangeLogSize];
+    c = {m_ChangeSerial, lo, hi, layers};
+}
+
+void BulletPhysicsWorld::RefreshBounds(ColliderEntry& e, bool onlyIfMoved) {
     const btBroadphaseProxy* proxy = e.btObject ? e.btObject->getBroadphaseHandle() : nullptr;
     if (!proxy) {
         DropFromRegion(e);
         return;
     }
-    e.boundsMin = FromBt(proxy->m_aabbMin);
-    e.boundsMax = FromBt(proxy->m_aabbMax);
+    const Vec3 lo = FromBt(proxy->m_aabbMin), hi = FromBt(proxy->m_aabbMax);
+    if (onlyIfMoved && e.hasBounds && lo == e.boundsMin && hi == e.boundsMax) return;
+    const uint32_t layers = Layers::Mask(e.layer) | (e.hasBounds ? Layers::Mask(e.boundsLayer) : 0u);
+    RecordChange(e.hasBounds ? Min(lo, e.boundsMin) : lo, e.hasBounds ? Max(hi, e.boundsMax) : hi, layers);
+    e.boundsMin = lo;
+    e.boundsMax = hi;
+    e.hasBounds = true;
+    e.boundsLayer = e.layer;
     // An entry that moved into the kept region joins it; one that left stays listed and fails the filter.
     if (m_Region.valid && !e.inRegion && e.boundsMin.x <= m_Region.hi.x && e.boundsMax.x >= m_Region.lo.x &&
         e.boundsMin.y <= m_Region.hi.y && e.boundsMax.y >= m_Region.lo.y && e.boundsMin.z <= m_Region.hi.z &&
@@ -385,6 +398,8 @@ void BulletPhysicsWorld::DropFromRegion(ColliderEntry& e) {
 
 void BulletPhysicsWorld::DestroyBulletObject(ColliderEntry& e) {
     DropFromRegion(e);
+    if (e.hasBounds) RecordChange(e.boundsMin, e.boundsMax, Layers::Mask(e.boundsLayer));
+    e.hasBounds = false;
     if (!e.btObject) return;
     if (e.inDynamicsWorld) {
         btRigidBody* body = btRigidBody::upcast(e.btObject.get());
@@ -572,6 +587,24 @@ void BulletPhysicsWorld::SetGravity(Vec3 gravity) {
 
 Vec3 BulletPhysicsWorld::GetGravity() const { return m_Gravity; }
 
+uint64_t BulletPhysicsWorld::GetChangeStamp() {
+    FlushDirty();
+    return m_ChangeSerial;
+}
+
+bool BulletPhysicsWorld::ChangedSince(uint64_t stamp, Vec3 lo, Vec3 hi, LayerMask mask) {
+    FlushDirty();
+    if (stamp > m_ChangeSerial || m_ChangeSerial - stamp >= kChangeLogSize) return true;
+    for (uint64_t s = m_ChangeSerial; s > stamp; --s) {
+        const ColliderChange& c = m_Changes[s % kChangeLogSize];
+        if ((c.layers & mask) != 0 && c.lo.x <= hi.x && c.hi.x >= lo.x && c.lo.y <= hi.y && c.hi.y >= lo.y &&
+            c.lo.z <= hi.z && c.hi.z >= lo.z) {
+            return true;
+        }
+    }
+    return false;
+}
+
 btRigidBody* BulletPhysicsWorld::FindDynamicBody(const SceneObject& object) const {
     // Called per body and step by game code (velocity reads): no allocation, no list of colliders.
     for (const auto& comp : object.GetAllComponents()) {
@@ -594,6 +627,16 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
     }
     FlushDirty();
     OptimizeTrees();
+    ApplyBodyInputs();
+    m_World->stepSimulation(dt, 0, dt);
+    // The simulation moved the bodies' broadphase bounds.
+    for (ColliderEntry* e : m_Bodies) RefreshBounds(*e, true);
+    WriteBackPoses();
+    FlushDirty();
+    DiffTouches();
+}
+
+void BulletPhysicsWorld::ApplyBodyInputs() {
     // Game-side inputs of the bodies: forces and kinematic targets.
     for (ColliderEntry* entry : m_Bodies) {
         ColliderEntry& e = *entry;
@@ -613,10 +656,9 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
             body->setWorldTransform(btTransform(ToBt(rot), ToBt(centre)));
         }
     }
-    m_World->stepSimulation(dt, 0, dt);
-    // The simulation moved the bodies' broadphase bounds.
-    for (ColliderEntry* e : m_Bodies) RefreshBounds(*e);
+}
 
+void BulletPhysicsWorld::WriteBackPoses() {
     // Poses back to the objects; the colliders' pose hooks then refresh the query shapes.
     m_WritingBack = true;
     for (ColliderEntry* entry : m_Bodies) {
@@ -649,8 +691,10 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
         rb->m_State.hasMoveTarget = rb->m_State.hasRotationTarget = false;
     }
     m_WritingBack = false;
-    FlushDirty();
+}
 
+void BulletPhysicsWorld::DiffTouches() {
+    // Touching pairs now against those after the last step: enters, stays and exits, in pair order.
     std::vector<TouchPair> now;
     CollectTouches(now);
     std::vector<PendingEvent> events;

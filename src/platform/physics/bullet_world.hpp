@@ -34,6 +34,8 @@ inline constexpr float kMaxQueryDistance = 1.0e6f;
 inline constexpr float kCandidateRegionSlack = 1.5f;
 // Queries whose bounds are longer than this on some axis gather for themselves and keep nothing.
 inline constexpr float kMaxCandidateRegionExtent = 8.0f;
+// Collider changes remembered for ChangedSince; an older stamp is answered "changed".
+inline constexpr size_t kChangeLogSize = 1024;
 
 // The shape as the queries see it, in world space.
 struct QueryShape {
@@ -68,7 +70,16 @@ struct ColliderEntry {
     // Its broadphase bounds as last set (valid while it has a Bullet object), and whether the kept
     // candidate region lists it.
     Vec3 boundsMin, boundsMax;
+    bool hasBounds = false;
+    int boundsLayer = 0;  // the layer when the bounds were taken
     bool inRegion = false;
+};
+
+// One remembered change: the bounds it touched (old and new together) and the layers (old and new).
+struct ColliderChange {
+    uint64_t serial = 0;
+    Vec3 lo, hi;
+    uint32_t layers = 0;
 };
 
 // The candidates kept from the last gather: every entry whose bounds meet [lo, hi].
@@ -133,6 +144,8 @@ public:
     bool IsLayerCollisionIgnored(int layerA, int layerB) const override;
     void SetGravity(Vec3 gravity) override;
     Vec3 GetGravity() const override;
+    uint64_t GetChangeStamp() override;
+    bool ChangedSince(uint64_t stamp, Vec3 lo, Vec3 hi, LayerMask mask) override;
 
     void StepSimulation(float dt) override;
     void DeliverNotifications() override;
@@ -169,8 +182,10 @@ private:
     // Candidates for a query with bounds [lo, hi]: from the kept region when it holds them, else gathered.
     void GatherBounds(Vec3 lo, Vec3 hi, bool ray, Vec3 rayFrom, Vec3 rayTo);
     // Keeps the kept region in step with an entry whose Bullet object was made, moved or removed.
-    void RefreshBounds(ColliderEntry& e);
+    // Records the change too (onlyIfMoved: only when the bounds differ, for the simulation's own moves).
+    void RefreshBounds(ColliderEntry& e, bool onlyIfMoved = false);
     void DropFromRegion(ColliderEntry& e);
+    void RecordChange(Vec3 lo, Vec3 hi, uint32_t layers);
     bool Accepts(const ColliderEntry& e, LayerMask mask, bool triggers) const;
     // 0: nothing; 1: hit on the way; 2: overlapping at the start.
     int TestCast(const ColliderEntry& e, const Caster& c, geom::Contact& out) const;
@@ -189,6 +204,10 @@ private:
     void DestroyBulletObject(ColliderEntry& e);
     BodyType ModeFor(ColliderEntry& e) const;
     void RemoveEntry(ColliderEntry& e);
+    // The parts of a simulation step, in their order.
+    void ApplyBodyInputs();
+    void WriteBackPoses();
+    void DiffTouches();
     void CollectTouches(std::vector<TouchPair>& out);
     void DeliverEvents(std::vector<PendingEvent>& list);
     void DeliverSide(Collider& self, Collider& other, const TouchPair& pair, bool selfIsA, TouchPhase phase);
@@ -206,6 +225,8 @@ private:
     int m_ProxyInserts = 0;
     std::vector<ColliderEntry*> m_Candidates;
     CandidateRegion m_Region;
+    std::vector<ColliderChange> m_Changes = std::vector<ColliderChange>(kChangeLogSize);  // a ring by serial
+    uint64_t m_ChangeSerial = 0;
     btAlignedObjectArray<const btDbvtNode*> m_Stack;
     std::set<std::pair<uint64_t, uint64_t>> m_IgnoredPairs;
     uint32_t m_LayerMatrix[32];  // bit j of row i: layers i and j collide
