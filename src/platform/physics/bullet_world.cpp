@@ -372,7 +372,10 @@ void BulletPhysicsWorld::RefreshBounds(ColliderEntry& e, bool onlyIfMoved) {
         DropFromRegion(e);
         return;
     }
-    const Vec3 lo = FromBt(proxy->m_aabbMin), hi = FromBt(proxy->m_aabbMax);
+    SetBounds(e, FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax), onlyIfMoved);
+}
+
+void BulletPhysicsWorld::SetBounds(ColliderEntry& e, Vec3 lo, Vec3 hi, bool onlyIfMoved) {
     if (onlyIfMoved && e.hasBounds && lo == e.boundsMin && hi == e.boundsMax) return;
     const uint32_t layers = Layers::Mask(e.layer) | (e.hasBounds ? Layers::Mask(e.boundsLayer) : 0u);
     RecordChange(e.hasBounds ? Min(lo, e.boundsMin) : lo, e.hasBounds ? Max(hi, e.boundsMax) : hi, layers);
@@ -398,6 +401,10 @@ void BulletPhysicsWorld::DropFromRegion(ColliderEntry& e) {
 
 void BulletPhysicsWorld::DestroyBulletObject(ColliderEntry& e) {
     DropFromRegion(e);
+    if (e.proxyStale) {
+        e.proxyStale = false;
+        m_StaleProxies.erase(std::find(m_StaleProxies.begin(), m_StaleProxies.end(), &e));
+    }
     if (e.hasBounds) RecordChange(e.boundsMin, e.boundsMax, Layers::Mask(e.boundsLayer));
     e.hasBounds = false;
     if (!e.btObject) return;
@@ -510,7 +517,17 @@ void BulletPhysicsWorld::FlushDirty() {
                 e.btObject->setInterpolationWorldTransform(xf);
                 e.btObject->activate(true);
             }
-            m_World->updateSingleAabb(e.btObject.get());
+            // A body moved by the game (a character's own capsule moves several times a step) reaches the
+            // broadphase at the next simulation step; until then the queries use these bounds.
+            if (!e.proxyStale) {
+                e.proxyStale = true;
+                m_StaleProxies.push_back(&e);
+            }
+            btVector3 mn, mx;
+            e.btShape->getAabb(xf, mn, mx);
+            const Vec3 slack(kBroadphaseSlack, kBroadphaseSlack, kBroadphaseSlack);
+            SetBounds(e, FromBt(mn) - slack, FromBt(mx) + slack, false);
+            continue;
         }
         RefreshBounds(e);
     }
@@ -626,6 +643,7 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
         return;
     }
     FlushDirty();
+    SyncStaleProxies();
     OptimizeTrees();
     ApplyBodyInputs();
     m_World->stepSimulation(dt, 0, dt);
@@ -634,6 +652,14 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
     WriteBackPoses();
     FlushDirty();
     DiffTouches();
+}
+
+void BulletPhysicsWorld::SyncStaleProxies() {
+    for (ColliderEntry* e : m_StaleProxies) {
+        e->proxyStale = false;
+        m_World->updateSingleAabb(e->btObject.get());
+    }
+    m_StaleProxies.clear();
 }
 
 void BulletPhysicsWorld::ApplyBodyInputs() {

@@ -71,7 +71,8 @@ struct ColliderEntry {
     // candidate region lists it.
     Vec3 boundsMin, boundsMax;
     bool hasBounds = false;
-    int boundsLayer = 0;  // the layer when the bounds were taken
+    bool proxyStale = false;  // moved since its broadphase proxy was last placed
+    int boundsLayer = 0;      // the layer when the bounds were taken
     bool inRegion = false;
 };
 
@@ -184,13 +185,18 @@ private:
     // Keeps the kept region in step with an entry whose Bullet object was made, moved or removed.
     // Records the change too (onlyIfMoved: only when the bounds differ, for the simulation's own moves).
     void RefreshBounds(ColliderEntry& e, bool onlyIfMoved = false);
+    void SetBounds(ColliderEntry& e, Vec3 lo, Vec3 hi, bool onlyIfMoved);
     void DropFromRegion(ColliderEntry& e);
+    // Places the proxies of bodies moved by the game since the last step; gathers add the stale ones.
+    void SyncStaleProxies();
+    void AddStaleCandidates(Vec3 lo, Vec3 hi);
     void RecordChange(Vec3 lo, Vec3 hi, uint32_t layers);
     bool Accepts(const ColliderEntry& e, LayerMask mask, bool triggers) const;
     // 0: nothing; 1: hit on the way; 2: overlapping at the start.
     int TestCast(const ColliderEntry& e, const Caster& c, geom::Contact& out) const;
     bool TestOverlap(const ColliderEntry& e, const geom::SweptCapsule& shape) const;
-    // Syncs moved colliders, then gathers the candidates a cast's swept bounds (or a ray's segment) can touch.
+    // Syncs moved colliders, then gathers the candidates a cast's swept bounds (or a ray's segment) can
+    // touch.
     void GatherForCast(const Caster& c, bool ray);
     size_t RunCast(std::vector<CastHit>& out, const Caster& c, bool ray);
     bool RunCastAny(const Caster& c, bool ray, CastHit* hit);
@@ -224,6 +230,7 @@ private:
     std::vector<ColliderEntry*> m_Bodies;  // kinematic and dynamic entries, in the order they were made
     int m_ProxyInserts = 0;
     std::vector<ColliderEntry*> m_Candidates;
+    std::vector<ColliderEntry*> m_StaleProxies;
     CandidateRegion m_Region;
     std::vector<ColliderChange> m_Changes = std::vector<ColliderChange>(kChangeLogSize);  // a ring by serial
     uint64_t m_ChangeSerial = 0;

@@ -38,8 +38,8 @@ bool CastVsCapsule(const SweptCapsule& c, Vec3 dir, float maxT, Vec3 e, Vec3 f, 
 // The same two tests for a capsule whose core lies along a box axis (an upright capsule against an unrotated
 // box): the capsule is a sphere around a segment, the box grown by that segment is a box, so the cast is one
 // ray against the rounded grown box. `axis` is the box axis (0, 1, 2) the core runs along. Where the contact
-// is a stretch of the core along a face, the point is taken at the end `a` when it faces the box, else at `b`.
-// The overlap leaves a core that reaches into the box to OverlapBox.
+// is a stretch of the core along a face, the point is taken at the end `a` when it faces the box, else at
+// `b`. The overlap leaves a core that reaches into the box to OverlapBox.
 bool CastVsBoxAlongAxis(const SweptCapsule& c, int axis, Vec3 dir, float maxT, Vec3 halfExtents,
                         Contact& out);
 bool OverlapBoxAlongAxis(const SweptCapsule& c, int axis, Vec3 halfExtents, Vec3 fallbackNormal,

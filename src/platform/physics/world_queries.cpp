@@ -78,6 +78,18 @@ void BulletPhysicsWorld::Gather(Vec3 lo, Vec3 hi) {
     GatherLeaves policy(m_Candidates);
     const btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
     for (btDbvt& set : m_Broadphase->m_sets) set.collideTVNoStackAlloc(set.m_root, volume, m_Stack, policy);
+    AddStaleCandidates(lo, hi);
+}
+
+void BulletPhysicsWorld::AddStaleCandidates(Vec3 lo, Vec3 hi) {
+    // Their tree leaves lag behind: the tree may have missed them or found them where they were.
+    for (ColliderEntry* e : m_StaleProxies) {
+        if (e->boundsMin.x <= hi.x && e->boundsMax.x >= lo.x && e->boundsMin.y <= hi.y &&
+            e->boundsMax.y >= lo.y && e->boundsMin.z <= hi.z && e->boundsMax.z >= lo.z &&
+            std::find(m_Candidates.begin(), m_Candidates.end(), e) == m_Candidates.end()) {
+            m_Candidates.push_back(e);
+        }
+    }
 }
 
 void BulletPhysicsWorld::GatherRay(Vec3 from, Vec3 to) {
@@ -99,6 +111,7 @@ void BulletPhysicsWorld::GatherRay(Vec3 from, Vec3 to) {
     for (btDbvt& set : m_Broadphase->m_sets) {
         set.rayTestInternal(set.m_root, f, t, inv, signs, len, zero, zero, m_Stack, policy);
     }
+    AddStaleCandidates(Min(from, to), Max(from, to));
 }
 
 bool BulletPhysicsWorld::Accepts(const ColliderEntry& e, LayerMask mask, bool triggers) const {

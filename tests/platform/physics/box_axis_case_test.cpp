@@ -162,7 +162,8 @@ TEST(BoxAxisCase, RandomOverlapsAgreeWithTheGeneralPath) {
             thicker.radius += kGrazeBand;
             thinner.radius -= kGrazeBand;
             Contact ignored;
-            EXPECT_TRUE(OverlapBox(thicker, k.h, -k.dir, ignored) && !OverlapBox(thinner, k.h, -k.dir, ignored));
+            EXPECT_TRUE(OverlapBox(thicker, k.h, -k.dir, ignored) &&
+                        !OverlapBox(thinner, k.h, -k.dir, ignored));
             continue;
         }
         if (!g) continue;
