@@ -128,11 +128,18 @@ void TimeManager::OnFirstStep() {
 }
 
 void TimeManager::OnFrame() {
-    if (LevelTimer* timer = LevelTimer::levelTime.Get())
-        Show(FormatClock(timer->min, timer->sec, timer->msec));
+    const LevelTimer* timer = LevelTimer::levelTime.Get();
+    if (!timer) return;
+    // Formatting and comparing the text is most of a frame's game cost: only a new reading needs it.
+    if (timer->min == m_ShownMin && timer->sec == m_ShownSec && timer->msec == m_ShownMsec) return;
+    Show(FormatClock(timer->min, timer->sec, timer->msec));
+    m_ShownMin = timer->min;
+    m_ShownSec = timer->sec;
+    m_ShownMsec = timer->msec;
 }
 
 void TimeManager::Show(const std::string& text) {
+    m_ShownMin = m_ShownSec = m_ShownMsec = kNotAReading;
     if (text == m_ShownText) return;
     m_ShownText = text;
     SetObjectText(levelTimerText.Get(), text);
