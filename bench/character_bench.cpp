@@ -91,13 +91,20 @@ void CharacterStepOurs(benchmark::State& state) {
     // steps are the walk.
     for (int i = 0; i < 200; ++i) engine.RunFixedStep();
     hero->GetQueries().ResetQueryCount();
+    hero->ResetContextCounts();
     int64_t steps = 0;
+    int64_t moved = 0;
     for (auto _ : state) {
+        const Vec3 before = heroObject->GetPosition();
         controller->RunCharacterFrame();
+        moved += heroObject->GetPosition() != before ? 1 : 0;
         ++steps;
     }
-    state.counters["queries_per_step"] =
-        static_cast<double>(hero->GetQueries().GetQueryCount()) / static_cast<double>(steps);
+    const double n = static_cast<double>(steps);
+    state.counters["queries_per_step"] = static_cast<double>(hero->GetQueries().GetQueryCount()) / n;
+    state.counters["rebuilds_per_step"] = static_cast<double>(hero->GetContextRebuilds()) / n;
+    // Steps in which the capsule moved: pressed against a wall it stands still, and keeps its context.
+    state.counters["moving"] = static_cast<double>(moved) / n;
     state.counters["grounded"] = hero->IsGrounded() ? 1.0 : 0.0;
 }
 
