@@ -218,6 +218,8 @@ void ControlledCapsuleCollider::UpdateContextInfo() {
         !m_ContextTrace.unbounded &&
         (!m_ContextTrace.any ||
          !world->ChangedSince(m_ContextStamp, m_ContextTrace.lo, m_ContextTrace.hi, m_ContextTrace.mask))) {
+        // Valid as of now: the next check looks only at later changes (and the stamp never outlives the log).
+        m_ContextStamp = world->GetChangeStamp();
         return;
     }
     ++m_ContextRebuilds;

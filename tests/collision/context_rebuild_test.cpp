@@ -38,6 +38,12 @@ TEST(ContextRebuild, KeptUntilSomethingItReadsChanges) {
     hero.UpdateContextInfo();
     EXPECT_EQ(hero.GetContextRequests(), 2u);
     EXPECT_EQ(hero.GetContextRebuilds(), 0u) << "nothing it reads changed";
+    // Far more changes elsewhere than the world remembers, asked for between them: still nothing to rebuild.
+    for (int i = 0; i < 3000; ++i) {
+        farBox.SetPosition({30.0f + static_cast<float>(i % 7), 1.0f, 0.0f});
+        hero.UpdateContextInfo();
+    }
+    EXPECT_EQ(hero.GetContextRebuilds(), 0u) << "changes far away";
 
     // A wall that appears beside the hero is in the next context.
     SceneObject& wall = course.Wall(0.27f, true);
