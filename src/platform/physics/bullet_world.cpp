@@ -6,6 +6,7 @@
 
 #include "platform/log.hpp"
 #include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/convex_queries.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/physics/world_bounds.hpp"
 #include "platform/scene.hpp"
@@ -205,6 +206,7 @@ void BulletPhysicsWorld::BuildShape(ColliderEntry& e) {
     e.meshInterface.reset();
     e.meshVertices.clear();
     e.meshIndices.clear();
+    e.meshInternalEdges.clear();
     QueryShape& q = e.shape;
     q.type = d.shape;
     // Bad numbers are reported where the shape is built; the collider then uses their magnitude.
@@ -277,6 +279,7 @@ void BulletPhysicsWorld::BuildShape(ColliderEntry& e) {
             }
             for (Vec3 p : d.points) e.meshVertices.push_back(ToBt(Scale(p, e.builtScale)));
             e.meshIndices = d.triangles;
+            e.meshInternalEdges = convex::MeshInternalEdges(e.meshVertices, e.meshIndices);
             e.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(e.meshIndices.size() / 3), e.meshIndices.data(),
                 3 * static_cast<int>(sizeof(int)), vertexCount,

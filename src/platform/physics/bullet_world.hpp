@@ -36,6 +36,10 @@ inline constexpr float kCandidateRegionSlack = 1.5f;
 inline constexpr float kMaxCandidateRegionExtent = 8.0f;
 // Collider changes remembered for ChangedSince; an older stamp is answered "changed".
 inline constexpr size_t kChangeLogSize = 1024;
+// Internal edges: a box contact lies on a face when within this band of its plane; the neighbours that make
+// an edge internal are looked for this far beyond it.
+inline constexpr float kEdgeContactBand = 1e-4f;
+inline constexpr float kEdgeProbeOffset = 1e-3f;
 
 // The shape as the queries see it, in world space.
 struct QueryShape {
@@ -65,6 +69,7 @@ struct ColliderEntry {
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
+    std::vector<uint8_t> meshInternalEdges;       // three bits per triangle (convex::MeshInternalEdges)
     std::unique_ptr<btCollisionObject> btObject;  // a btRigidBody unless static
     bool inDynamicsWorld = false;
     // Its broadphase bounds as last set (valid while it has a Bullet object), and whether the kept
@@ -195,6 +200,10 @@ private:
     // 0: nothing; 1: hit on the way; 2: overlapping at the start.
     int TestCast(const ColliderEntry& e, const Caster& c, geom::Contact& out) const;
     bool TestOverlap(const ColliderEntry& e, const geom::SweptCapsule& shape) const;
+    // A box contact at an edge where a flush neighbour continues one of its faces (the seam of two boxes in
+    // a row) takes that face's normal, as one long box would give; other contacts keep theirs. Point and
+    // normal in the box's frame; the neighbours are the query's candidates on the layers it sees.
+    Vec3 InternalEdgeNormal(const ColliderEntry& e, const Caster& c, Vec3 point, Vec3 normal) const;
     // Syncs moved colliders, then gathers the candidates a cast's swept bounds (or a ray's segment) can
     // touch.
     void GatherForCast(const Caster& c, bool ray);

@@ -37,6 +37,9 @@ struct Scored {
     geom::Contact contact;
 };
 
+float AxisValue(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+void SetAxisValue(Vec3& v, int i, float value) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = value; }
+
 bool Earlier(const Scored& a, const Scored& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
 }
@@ -143,7 +146,11 @@ int BulletPhysicsWorld::TestCast(const ColliderEntry& e, const Caster& c, geom::
             } else if (geom::CastVsBox(local, dir, c.maxDistance, s.halfExtents, k)) {
                 result = 1;
             }
-            if (result) out = {k.distance, s.position + s.rotation * k.point, s.rotation * k.normal};
+            if (!result) return 0;
+            // A face's contact has that face's normal exactly; anything else lies on an edge or a corner.
+            if ((k.normal.x != 0.0f) + (k.normal.y != 0.0f) + (k.normal.z != 0.0f) > 1)
+                k.normal = InternalEdgeNormal(e, c, k.point, k.normal);
+            out = {k.distance, s.position + s.rotation * k.point, s.rotation * k.normal};
             return result;
         }
         case ColliderShape::Sphere:
@@ -157,9 +164,61 @@ int BulletPhysicsWorld::TestCast(const ColliderEntry& e, const Caster& c, geom::
                                       e.btObject->getWorldTransform(), c.capsule, c.dir, c.maxDistance, out);
         case ColliderShape::TriangleMesh:
             return convex::CastVsMesh(static_cast<const btBvhTriangleMeshShape&>(*e.btShape),
-                                      e.btObject->getWorldTransform(), c.capsule, c.dir, c.maxDistance, out);
+                                      e.btObject->getWorldTransform(), c.capsule, c.dir, c.maxDistance, out,
+                                      e.meshInternalEdges);
     }
     return 0;
+}
+
+Vec3 BulletPhysicsWorld::InternalEdgeNormal(const ColliderEntry& e, const Caster& c, Vec3 point,
+                                            Vec3 normal) const {
+    // The faces the contact lies on (an edge: two, a corner: three), in the box's frame.
+    const Vec3 h = e.shape.halfExtents;
+    int faceAxis[3];
+    float faceSign[3];
+    int faces = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float p = AxisValue(point, i), hi = AxisValue(h, i);
+        if (std::fabs(p) >= hi - kEdgeContactBand) {
+            faceAxis[faces] = i;
+            faceSign[faces++] = p < 0.0f ? -1.0f : 1.0f;
+        }
+    }
+    if (faces < 2) return normal;
+    // A face continues flat over the edge when, just beyond each other face of the edge, there is solid
+    // under its plane (a flush neighbour) and nothing over it.
+    auto solidAt = [&](Vec3 local) {
+        const Vec3 world = e.shape.position + e.shape.rotation * local;
+        for (const ColliderEntry* other : m_Candidates) {
+            if (other == &e || other->shape.type != ColliderShape::Box || !Accepts(*other, c.mask, false))
+                continue;
+            const Vec3 q = other->shape.rotation.Conjugate() * (world - other->shape.position);
+            const Vec3 oh = other->shape.halfExtents;
+            if (std::fabs(q.x) < oh.x && std::fabs(q.y) < oh.y && std::fabs(q.z) < oh.z) return true;
+        }
+        return false;
+    };
+    Vec3 best = normal;
+    float bestDot = -2.0f;
+    for (int f = 0; f < faces; ++f) {
+        Vec3 faceNormal;
+        SetAxisValue(faceNormal, faceAxis[f], faceSign[f]);
+        const float along = Dot(faceNormal, normal);
+        if (along <= 0.0f || along <= bestDot) continue;
+        bool flat = true;
+        for (int g = 0; g < faces && flat; ++g) {
+            if (g == f) continue;
+            Vec3 beyond = point;
+            SetAxisValue(beyond, faceAxis[g], AxisValue(point, faceAxis[g]) + faceSign[g] * kEdgeProbeOffset);
+            flat = solidAt(beyond - faceNormal * kEdgeProbeOffset) &&
+                   !solidAt(beyond + faceNormal * kEdgeProbeOffset);
+        }
+        if (flat) {
+            best = faceNormal;
+            bestDot = along;
+        }
+    }
+    return best;
 }
 
 bool BulletPhysicsWorld::TestOverlap(const ColliderEntry& e, const geom::SweptCapsule& shape) const {
@@ -183,7 +242,8 @@ bool BulletPhysicsWorld::TestOverlap(const ColliderEntry& e, const geom::SweptCa
                                        e.btObject->getWorldTransform(), shape, Vec3::Up(), k);
         case ColliderShape::TriangleMesh:
             return convex::OverlapMesh(static_cast<const btBvhTriangleMeshShape&>(*e.btShape),
-                                       e.btObject->getWorldTransform(), shape, Vec3::Up(), k);
+                                       e.btObject->getWorldTransform(), shape, Vec3::Up(), k,
+                                       e.meshInternalEdges);
     }
     return false;
 }
