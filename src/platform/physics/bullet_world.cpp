@@ -316,6 +316,7 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
     int flags = 0;
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (e.mode == BodyType::Static) {
+        e.ownBody.Reset();
         auto obj = std::make_unique<btCollisionObject>();
         obj->setCollisionShape(e.btShape.get());
         obj->setWorldTransform(xf);
@@ -336,6 +337,7 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
         return;
     }
     Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+    e.ownBody = rb;  // found once here, not in every step (a body change rebuilds this object)
     const bool dynamic = e.mode == BodyType::Dynamic;
     const float mass = dynamic ? std::max(rb->GetMass(), 1e-6f) : 0.0f;
     btVector3 inertia(0, 0, 0);
@@ -552,7 +554,7 @@ bool BulletPhysicsWorld::PairAllowed(const ColliderEntry& a, const ColliderEntry
     if (a.trigger || b.trigger) return true;
     auto asks = [](const ColliderEntry& e) {
         if (e.mode != BodyType::Kinematic) return false;
-        const Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        const Rigidbody* rb = e.ownBody.Get();
         return rb && rb->ReportsKinematicContacts();
     };
     return asks(a) || asks(b);
@@ -669,7 +671,7 @@ void BulletPhysicsWorld::ApplyBodyInputs() {
     // Game-side inputs of the bodies: forces and kinematic targets.
     for (ColliderEntry* entry : m_Bodies) {
         ColliderEntry& e = *entry;
-        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        Rigidbody* rb = e.ownBody.Get();
         if (!rb) continue;
         btRigidBody* body = btRigidBody::upcast(e.btObject.get());
         if (e.mode == BodyType::Dynamic) {
@@ -693,7 +695,7 @@ void BulletPhysicsWorld::WriteBackPoses() {
     for (ColliderEntry* entry : m_Bodies) {
         ColliderEntry& e = *entry;
         if (e.mode != BodyType::Dynamic) continue;
-        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        Rigidbody* rb = e.ownBody.Get();
         const btTransform& xf = e.btObject->getWorldTransform();
         const Quat rot = FromBt(xf.getRotation());
         const Vec3 pos =
@@ -708,7 +710,7 @@ void BulletPhysicsWorld::WriteBackPoses() {
     }
     for (ColliderEntry* entry : m_Bodies) {
         ColliderEntry& e = *entry;
-        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        Rigidbody* rb = e.ownBody.Get();
         if (!rb || (!rb->m_State.hasMoveTarget && !rb->m_State.hasRotationTarget)) continue;
         if (rb->m_State.hasMoveTarget && rb->m_State.hasRotationTarget) {
             e.object->SetPose(rb->m_State.movePosition, rb->m_State.moveRotation);

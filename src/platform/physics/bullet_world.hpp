@@ -59,6 +59,7 @@ struct ColliderEntry {
     bool trigger = false;
     BodyType mode = BodyType::Static;  // how it is simulated now
     SceneObject* bodyOwner = nullptr;  // the object of the Rigidbody moving it, if any
+    Ref<Rigidbody> ownBody;            // the Rigidbody on its own object, while it is a body of the world
     bool dirty = false;
     bool shapeDirty = false;
     bool teleport = false;  // moved by the game, not by the simulation's write-back
