@@ -9,6 +9,8 @@
 
 namespace velmar {
 
+class UiText;
+
 // Minutes (whole hours dropped), seconds and hundredths of a clock value, each an integral float.
 struct ClockFields {
     float msec = 0.0f;
@@ -71,6 +73,8 @@ private:
     void Show(const std::string& text);
 
     std::string m_ShownText;
+    Ref<SceneObject> m_LabelObject;
+    Ref<UiText> m_Label;
     // The clock reading m_ShownText was formatted from; NaN after any other text.
     float m_ShownMin = kNotAReading, m_ShownSec = kNotAReading, m_ShownMsec = kNotAReading;
     static constexpr float kNotAReading = std::numeric_limits<float>::quiet_NaN();
