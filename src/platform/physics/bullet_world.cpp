@@ -514,8 +514,7 @@ void BulletPhysicsWorld::FlushDirty() {
             btVector3 mn, mx;
             e.btShape->getAabb(xf, mn, mx);
             const btVector3 slack(kBroadphaseSlack, kBroadphaseSlack, kBroadphaseSlack);
-            m_Broadphase->setAabb(e.btObject->getBroadphaseHandle(), mn - slack, mx + slack,
-                                  m_Dispatcher.get());
+            MoveStaticProxy(*e.btObject->getBroadphaseHandle(), mn - slack, mx + slack);
         } else if (e.mode == BodyType::Kinematic || teleport) {
             e.btObject->setWorldTransform(xf);
             if (e.mode == BodyType::Dynamic) {
@@ -657,6 +656,23 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
     WriteBackPoses();
     FlushDirty();
     DiffTouches();
+}
+
+void BulletPhysicsWorld::MoveStaticProxy(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi) {
+    // Bullet would search both trees for the moved proxy's new pairs, and static pairs are never wanted (a
+    // world turn moves every static): place it without the search, then pair it with the bodies only.
+    const bool deferred = m_Broadphase->m_deferedcollide;
+    m_Broadphase->m_deferedcollide = true;
+    m_Broadphase->setAabb(&proxy, lo, hi, m_Dispatcher.get());
+    m_Broadphase->m_deferedcollide = deferred;
+    btOverlappingPairCache* pairs = m_Broadphase->getOverlappingPairCache();
+    for (ColliderEntry* body : m_Bodies) {
+        btBroadphaseProxy* other = body->btObject->getBroadphaseHandle();
+        if (other && TestAabbAgainstAabb2(lo, hi, other->m_aabbMin, other->m_aabbMax) &&
+            !pairs->findPair(&proxy, other)) {
+            pairs->addOverlappingPair(&proxy, other);
+        }
+    }
 }
 
 void BulletPhysicsWorld::SyncStaleProxies() {

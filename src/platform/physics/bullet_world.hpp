@@ -195,6 +195,7 @@ private:
     void DropFromRegion(ColliderEntry& e);
     // Places the proxies of bodies moved by the game since the last step; gathers add the stale ones.
     void SyncStaleProxies();
+    void MoveStaticProxy(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi);
     void AddStaleCandidates(Vec3 lo, Vec3 hi);
     void RecordChange(Vec3 lo, Vec3 hi, uint32_t layers);
     bool Accepts(const ColliderEntry& e, LayerMask mask, bool triggers) const;
