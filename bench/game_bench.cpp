@@ -3,6 +3,7 @@
 // the first step to the finish line, and with the run's set-up, the level load and the results scene.
 // Absolute figures (no peer); compare before and after in one run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -39,7 +40,9 @@ AppOptions Options(int level, const std::filesystem::path& dataDir) {
 }
 
 std::filesystem::path FreshDataDir() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmar_game_bench";
+    // One folder per process: other checkouts may run benchmarks on the same machine at the same time.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmar_game_bench." + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     return dir;
 }
@@ -76,20 +79,23 @@ uint64_t Replay(Engine& engine, HeroCounts& counts, bool toFinish) {
 void GameLevelLoad(benchmark::State& state) {
     Log::SetEchoToStderr(false);
     const int level = static_cast<int>(state.range(0));
-    Engine engine;
-    if (!PrepareRun(engine, Options(0, FreshDataDir()))) {
-        state.SkipWithError("set-up failed");
-        return;
+    {
+        Engine engine;
+        if (!PrepareRun(engine, Options(0, FreshDataDir()))) {
+            state.SkipWithError("set-up failed");
+            return;
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            engine.LoadScene(0);
+            engine.RunFrame(kFrameDelta, UINT64_MAX);
+            const uint64_t steps = engine.GetClock().GetStepCount();
+            state.ResumeTiming();
+            engine.LoadScene(level + 1);
+            while (engine.GetClock().GetStepCount() == steps) engine.RunFrame(kFrameDelta, UINT64_MAX);
+        }
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine.LoadScene(0);
-        engine.RunFrame(kFrameDelta, UINT64_MAX);
-        const uint64_t steps = engine.GetClock().GetStepCount();
-        state.ResumeTiming();
-        engine.LoadScene(level + 1);
-        while (engine.GetClock().GetStepCount() == steps) engine.RunFrame(kFrameDelta, UINT64_MAX);
-    }
+    std::filesystem::remove_all(FreshDataDir());
 }
 
 void GameReplay(benchmark::State& state, bool timeSetUp) {
@@ -114,6 +120,7 @@ void GameReplay(benchmark::State& state, bool timeSetUp) {
     state.counters["per_step"] = benchmark::Counter(
         static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["queries_per_step"] = static_cast<double>(counts.queries) / static_cast<double>(steps);
+    std::filesystem::remove_all(FreshDataDir());
 }
 
 void GameReplayAfterLoad(benchmark::State& state) { GameReplay(state, false); }

@@ -1,6 +1,7 @@
 // The collision context is rebuilt only when something it reads changed: the capsule, the character's
 // settings, or a collider where its probes reach. On the recorded level routes that is about once a step.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -99,7 +100,9 @@ struct RouteCounts {
 
 RouteCounts ReplayRoute(int level) {
     Log::SetEchoToStderr(false);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "velmar_context_rebuild_test";
+    // One folder per process: other checkouts may run this suite on the same machine at the same time.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("velmar_context_rebuild_test." + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     char track[96];
     std::snprintf(track, sizeof track, "%s/tracks/level%02d.track", VELMAR_CONTENT_DIR, level);
