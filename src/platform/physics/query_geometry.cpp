@@ -448,6 +448,8 @@ bool OverlapBox(const SweptCapsule& c, Vec3 h, Vec3 fallbackNormal, Contact& out
     return true;
 }
 
+bool PointOutsideBox(Vec3 p, Vec3 h) { return (p - ClampToBox(p, h)).SqrLength() > 0.0f; }
+
 int CoreAxis(const SweptCapsule& c) {
     const Vec3 u = c.b - c.a;
     const bool zx = u.x == 0.0f, zy = u.y == 0.0f, zz = u.z == 0.0f;

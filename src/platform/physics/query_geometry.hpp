@@ -44,6 +44,9 @@ bool CastVsBoxAlongAxis(const SweptCapsule& c, int axis, Vec3 dir, float maxT, V
                         Contact& out);
 bool OverlapBoxAlongAxis(const SweptCapsule& c, int axis, Vec3 halfExtents, Vec3 fallbackNormal,
                          Contact& out);
+// A ray's start test: whether a point lies outside the box (touching its surface is inside), decided as
+// OverlapBox decides it for a point, without the rest of that test.
+bool PointOutsideBox(Vec3 p, Vec3 halfExtents);
 // The box axis a capsule's core runs along (two of its components exactly zero), or -1.
 int CoreAxis(const SweptCapsule& c);
 

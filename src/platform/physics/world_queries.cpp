@@ -141,7 +141,9 @@ int BulletPhysicsWorld::TestCast(const ColliderEntry& e, const Caster& c, geom::
                 } else if (geom::CastVsBoxAlongAxis(local, axis, dir, c.maxDistance, s.halfExtents, k)) {
                     result = 1;
                 }
-            } else if (geom::OverlapBox(local, s.halfExtents, -dir, k)) {
+            } else if (!(c.capsule.radius == 0.0f && local.a == local.b &&
+                         geom::PointOutsideBox(local.a, s.halfExtents)) &&
+                       geom::OverlapBox(local, s.halfExtents, -dir, k)) {
                 result = 2;
             } else if (geom::CastVsBox(local, dir, c.maxDistance, s.halfExtents, k)) {
                 result = 1;
