@@ -1,9 +1,9 @@
-// The character's physics step on a level of 1,000 static boxes: ours (sweep-and-slide plus the full
-// collision context: ground, sides, wall rays) against Bullet's kinematic character controller doing the same
-// walk. Both walk back and forth under gravity across the same floor, past the same walls and platforms.
-// CharacterStepHero runs the hero's own controller (input push, braking, friction, gravity, jumps) on that
-// walk instead of a scripted velocity, beside the same reference. HeroStep runs the full engine step of the
-// hero with the six movement modules on it against the same hero without them.
+// The character's physics step on levels of 100, 1,000 and 10,000 static boxes: ours (sweep-and-slide plus
+// the full collision context: ground, sides, wall rays) against Bullet's kinematic character controller doing
+// the same walk. Both walk back and forth under gravity across the same floor, past the same walls and
+// platforms. CharacterStepHero runs the hero's own controller (input push, braking, friction, gravity, jumps)
+// on that walk instead of a scripted velocity, beside the same reference. HeroStep runs the full engine step
+// of the hero with the six movement modules on it against the same hero without them.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <benchmark/benchmark.h>
@@ -91,13 +91,20 @@ void CharacterStepOurs(benchmark::State& state) {
     // steps are the walk.
     for (int i = 0; i < 200; ++i) engine.RunFixedStep();
     hero->GetQueries().ResetQueryCount();
+    hero->ResetContextCounts();
     int64_t steps = 0;
+    int64_t moved = 0;
     for (auto _ : state) {
+        const Vec3 before = heroObject->GetPosition();
         controller->RunCharacterFrame();
+        moved += heroObject->GetPosition() != before ? 1 : 0;
         ++steps;
     }
-    state.counters["queries_per_step"] =
-        static_cast<double>(hero->GetQueries().GetQueryCount()) / static_cast<double>(steps);
+    const double n = static_cast<double>(steps);
+    state.counters["queries_per_step"] = static_cast<double>(hero->GetQueries().GetQueryCount()) / n;
+    state.counters["rebuilds_per_step"] = static_cast<double>(hero->GetContextRebuilds()) / n;
+    // Steps in which the capsule moved: pressed against a wall it stands still, and keeps its context.
+    state.counters["moving"] = static_cast<double>(moved) / n;
     state.counters["grounded"] = hero->IsGrounded() ? 1.0 : 0.0;
 }
 
@@ -321,11 +328,11 @@ void HeroStepModulesUsed(benchmark::State& state) { HeroStep(state, true, true);
 void HeroStepModulesIdle(benchmark::State& state) { HeroStep(state, true, false); }
 void HeroStepPlain(benchmark::State& state) { HeroStep(state, false, false); }
 
-BENCHMARK(CharacterStepOurs)->Name("CharacterStep/ours")->Arg(1000);
+BENCHMARK(CharacterStepOurs)->Name("CharacterStep/ours")->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(HeroStepModulesUsed)->Name("HeroStep/six_modules_in_use");
 BENCHMARK(HeroStepModulesIdle)->Name("HeroStep/six_modules_hopping");
 BENCHMARK(HeroStepPlain)->Name("HeroStep/no_modules_hopping");
-BENCHMARK(CharacterStepReference)->Name("CharacterStep/reference")->Arg(1000);
+BENCHMARK(CharacterStepReference)->Name("CharacterStep/reference")->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(CharacterStepHero)->Name("CharacterStepHero/ours")->Arg(1000);
 BENCHMARK(CharacterStepReference)->Name("CharacterStepHero/reference")->Arg(1000);
 

@@ -53,16 +53,9 @@ std::vector<BuildEntry> GameBuildList(const std::string& contentDir) {
     return list;
 }
 
-// What the run set up beside the engine's own services.
-struct Run {
-    DeviceInput* liveInput = nullptr;
-    ScriptedInputDevice* scripted = nullptr;
-    InputRecording* recording = nullptr;
-};
-
 // Every engine and game service a run needs, in the order their per-step hooks must run.
-std::optional<Run> InstallServices(Engine& engine, const AppOptions& options) {
-    Run run;
+std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& options) {
+    RunSetup run;
     std::optional<std::filesystem::path> dataDir;
     if (!options.dataDir.empty()) dataDir = std::filesystem::path(options.dataDir);
     const std::filesystem::path dataPath = UserDataDirectory(dataDir);
@@ -165,7 +158,7 @@ std::unique_ptr<Window> OpenWindow(Engine& engine, bool offscreen, int width, in
     return window;
 }
 
-uint64_t StepLimit(const AppOptions& options, const Engine& engine, const Run& run) {
+uint64_t StepLimit(const AppOptions& options, const Engine& engine, const RunSetup& run) {
     const double step = engine.GetClock().GetFixedStep();
     const int64_t most = kMaxRunSteps;
     if (options.steps > 0) return static_cast<uint64_t>(std::min(options.steps, most));
@@ -179,20 +172,20 @@ uint64_t StepLimit(const AppOptions& options, const Engine& engine, const Run& r
     return static_cast<uint64_t>(std::llround(60.0 / step));
 }
 
-// The whole run; every way out returns its exit code.
-int RunGame(const AppOptions& options) {
-    Engine engine;
-    if (!engine.GetClock().SetFixedStep(options.fixedStep) || !(options.virtualFrameRate >= kMinFrameRate) ||
-        !(options.virtualFrameRate <= kMaxFrameRate)) {
-        Log::Error("--fixed-step or --frame-rate is out of range");
-        return 2;
+}  // namespace
+
+std::optional<RunSetup> PrepareRun(Engine& engine, const AppOptions& options) {
+    if (!engine.GetClock().SetFixedStep(options.fixedStep)) {
+        Log::Error("--fixed-step must be a positive number of seconds, got " +
+                   std::to_string(options.fixedStep));
+        return std::nullopt;
     }
     engine.GetRandom().Seed(options.seed);
     engine.SetBuildList(GameBuildList(VELMAR_CONTENT_DIR));
     // Templates from the same content tree as the scenes, whatever the working directory.
     UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
-    std::optional<Run> run = InstallServices(engine, options);
-    if (!run) return 1;
+    std::optional<RunSetup> run = InstallServices(engine, options);
+    if (!run) return std::nullopt;
 
     bool loaded = false;
     if (!options.sceneFile.empty()) {
@@ -209,7 +202,22 @@ int RunGame(const AppOptions& options) {
     } else {
         loaded = engine.LoadScene(0);
     }
-    if (!loaded) return 1;
+    if (!loaded) return std::nullopt;
+    return run;
+}
+
+namespace {
+
+// The whole run; every way out returns its exit code.
+int RunGame(const AppOptions& options) {
+    Engine engine;
+    if (!engine.GetClock().SetFixedStep(options.fixedStep) || !(options.virtualFrameRate >= kMinFrameRate) ||
+        !(options.virtualFrameRate <= kMaxFrameRate)) {
+        Log::Error("--fixed-step or --frame-rate is out of range");
+        return 2;
+    }
+    std::optional<RunSetup> run = PrepareRun(engine, options);
+    if (!run) return 1;
     if (!options.recordTrack.empty()) {
         run->recording = &engine.AddService<InputRecording>(std::make_unique<InputRecording>(
             engine.GetActiveScene().GetName(), options.seed, engine.GetClock().GetFixedStep()));

@@ -1,8 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmar {
+
+class DeviceInput;
+class Engine;
+class InputRecording;
+class ScriptedInputDevice;
 
 // The ranges the run-length flags accept: a bounded run always ends (at 1000 steps a second, the longest
 // is eleven days of play).
@@ -31,6 +37,17 @@ struct AppOptions {
     // Lowest level of the log lines printed to stderr: "info", "warning" or "error".
     std::string logLevel = "warning";
 };
+
+// What a run set up beside the engine's own services.
+struct RunSetup {
+    DeviceInput* liveInput = nullptr;
+    ScriptedInputDevice* scripted = nullptr;
+    InputRecording* recording = nullptr;
+};
+
+// Sets an engine up as the command line asks (step length, seed, build list, services, the first scene
+// loaded), without a window: the whole-game benchmark starts its runs here. Errors are logged.
+std::optional<RunSetup> PrepareRun(Engine& engine, const AppOptions& options);
 
 // Returns the process exit code.
 int RunApp(const AppOptions& options);

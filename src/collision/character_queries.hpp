@@ -34,9 +34,26 @@ public:
     uint64_t GetQueryCount() const { return m_QueryCount; }
     void ResetQueryCount() { m_QueryCount = 0; }
 
+    // What the queries between BeginTrace and EndTrace could have touched: the box around every shape they
+    // swept and the layers they asked for. A caller keeps their answers until a collider changes there.
+    struct Trace {
+        bool any = false;
+        bool unbounded = false;  // a query with positions that are not finite
+        Vec3 lo;
+        Vec3 hi;
+        LayerMask mask = 0;
+    };
+    void BeginTrace();
+    Trace EndTrace();
+
 private:
+    // Adds a segment swept by `radius` (a ray has radius 0) to the trace.
+    void Note(Vec3 a_From, Vec3 a_To, Vec3 a_Direction, float a_Distance, float a_Radius, LayerMask a_Mask);
+
     PhysicsWorld* m_World = nullptr;
     uint64_t m_QueryCount = 0;
+    bool m_Tracing = false;
+    Trace m_Trace;
 };
 
 }  // namespace velmar

@@ -1,5 +1,6 @@
 #include "collision/controlled_capsule_collider.hpp"
 
+#include <bit>
 #include <string>
 
 #include "collision/capsule_edge_cast_info.hpp"
@@ -207,6 +208,63 @@ void ControlledCapsuleCollider::TryMove(Vec3 a_Velocity, Vec2& o_PureVel) {
 
 void ControlledCapsuleCollider::UpdateContextInfo() {
     SyncBodyColliderShape();
+    ++m_ContextRequests;
+    // A rebuild from the same inputs answers the same (every part of the context is a function of them,
+    // and its kept values of an update without a hit are kept the same way): skip it.
+    PhysicsWorld* world = m_Queries.GetWorld();
+    const ContextInputs inputs = CurrentContextInputs();
+    const CEdgeCastInfo* edgeInfo = &m_State.GetEdgeCastInfo();
+    if (m_HasContext && world && inputs == m_ContextInputs && edgeInfo == m_ContextEdgeInfo &&
+        !m_ContextTrace.unbounded &&
+        (!m_ContextTrace.any ||
+         !world->ChangedSince(m_ContextStamp, m_ContextTrace.lo, m_ContextTrace.hi, m_ContextTrace.mask))) {
+        // Valid as of now: the next check looks only at later changes (and the stamp never outlives the log).
+        m_ContextStamp = world->GetChangeStamp();
+        return;
+    }
+    ++m_ContextRebuilds;
+    // The stamp before the queries: a change made while they run is seen by the next call.
+    m_ContextStamp = world ? world->GetChangeStamp() : 0;
+    m_Queries.BeginTrace();
+    RebuildContext();
+    m_ContextTrace = m_Queries.EndTrace();
+    m_ContextInputs = inputs;
+    m_ContextEdgeInfo = edgeInfo;
+    m_HasContext = world != nullptr;
+}
+
+ControlledCapsuleCollider::ContextInputs ControlledCapsuleCollider::CurrentContextInputs() const {
+    ContextInputs in{};
+    size_t n = 0;
+    auto put = [&](float v) { in[n++] = std::bit_cast<uint32_t>(v); };
+    auto putVec = [&](Vec3 v) {
+        put(v.x);
+        put(v.y);
+        put(v.z);
+    };
+    putVec(m_CapsuleTransform.m_Position);
+    putVec(m_CapsuleTransform.m_UpDirection);
+    put(m_CapsuleTransform.m_Length);
+    in[n++] = static_cast<uint32_t>(m_CapsuleTransform.m_LastResizeMethod);
+    // The object's position too: the edge probes take it over when something else moved the object.
+    putVec(GetSceneObject().GetPosition());
+    const Quat rotation = GetSceneObject().GetRotation();  // the edge probes' right axis
+    put(rotation.x);
+    put(rotation.y);
+    put(rotation.z);
+    put(rotation.w);
+    in[n++] = m_LayerMask;
+    for (float v :
+         {m_Length, m_Radius, m_MaximumGroundedAngle, m_MaximumWallAngle, m_MaxGrabAngle, m_MaxEdgeAlignAngle,
+          m_GroundedCheckDistance, m_SideCastDistance, m_WallCastDistance, m_EdgeCastHorizontalDistance,
+          m_EdgeCastVerticalDistance, m_EdgeAlignProbeDistance, m_GroundedMargin, m_SideCastMargin,
+          m_WallCastMargin, m_EdgeCastVerticalMargin, m_RotateCastMargin, m_ResizeCastMargin}) {
+        put(v);
+    }
+    return in;
+}
+
+void ControlledCapsuleCollider::RebuildContext() {
     const Vec3 up = m_CapsuleTransform.GetUpDirection();
     const float length = m_CapsuleTransform.GetLength();
     // Ground: a slightly thinner sphere from the middle down to m_GroundedCheckDistance below the bottom.

@@ -3,6 +3,8 @@
 // the capsule through the physics world (at most kMaxSweepCollisions casts), stops at surfaces and slides
 // along them, then rebuilds the collision context in the order grounded, side and wall, edge, and hands the
 // ground to the moving-collider solver as a carrying point.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "collision/capsule_transform.hpp"
@@ -150,7 +152,19 @@ public:
     CCState m_State;
     CapsuleTransform m_CapsuleTransform;
 
+    // UpdateContextInfo calls, and the rebuilds they made: a call whose inputs (the capsule's pose, up,
+    // length and resize method, the object's rotation, the layer mask, the tunables, and the colliders where
+    // the last rebuild's queries reached) are unchanged keeps the context as it is.
+    uint64_t GetContextRequests() const { return m_ContextRequests; }
+    uint64_t GetContextRebuilds() const { return m_ContextRebuilds; }
+    void ResetContextCounts() { m_ContextRequests = m_ContextRebuilds = 0; }
+
 private:
+    // Everything but the world that a rebuild reads, compared bit for bit.
+    using ContextInputs = std::array<uint32_t, 40>;
+    ContextInputs CurrentContextInputs() const;
+    void RebuildContext();
+
     void LinkBodyCollider();
     void SyncBodyColliderShape();
 
@@ -162,6 +176,13 @@ private:
     std::vector<CastHit> m_GroundHits;
     std::vector<CastHit> m_LeftHits;
     std::vector<CastHit> m_RightHits;
+    bool m_HasContext = false;
+    ContextInputs m_ContextInputs{};
+    const CEdgeCastInfo* m_ContextEdgeInfo = nullptr;
+    uint64_t m_ContextStamp = 0;
+    CharacterQueries::Trace m_ContextTrace;
+    uint64_t m_ContextRequests = 0;
+    uint64_t m_ContextRebuilds = 0;
 };
 
 }  // namespace velmar

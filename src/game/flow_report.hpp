@@ -2,10 +2,18 @@
 // The game flow's part of the --report summary: the level clock, whether the level was finished, whether
 // the hero is dead at the end and how many times it died. It owns the hero's reporter and forwards to it,
 // since the engine keeps one run reporter. The run is over once the results scene has loaded after a finish.
+#include <vector>
+
 #include "character/hero_report.hpp"
+#include "platform/handle.hpp"
 #include "platform/run_report.hpp"
 
 namespace velmar {
+
+class CharacterControllerBase;
+class FinishLevel;
+class PlayerInput;
+class SceneObject;
 
 class FlowRunReporter : public RunReporter {
 public:
@@ -26,6 +34,11 @@ private:
     void Observe(Engine& engine);
 
     HeroRunReporter m_Hero;
+    // Found when a scene loads (and when the respawn's hero changes), not every step.
+    std::vector<Ref<FinishLevel>> m_Finishes;
+    Ref<SceneObject> m_HeroObject;
+    Ref<PlayerInput> m_HeroInput;
+    Ref<CharacterControllerBase> m_HeroController;
     bool m_Dead = false;
     int m_Deaths = 0;
     bool m_Finished = false;

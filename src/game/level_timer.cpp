@@ -1,5 +1,6 @@
 #include "game/level_timer.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
+#include "platform/ui/ui_text.hpp"
 
 namespace velmar {
 
@@ -38,10 +40,18 @@ ClockFields SplitClock(float t) {
 }
 
 std::string FormatClock(float min, float sec, float msec) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(std::fabs(min)),
-                  static_cast<int>(std::fabs(sec)), static_cast<int>(std::fabs(msec)));
-    return buffer;
+    // "%02d:%02d:%02d", without printf: the level clock is formatted every frame it runs.
+    std::string text;
+    text.reserve(8);
+    for (float part : {min, sec, msec}) {
+        if (!text.empty()) text += ':';
+        const int v = static_cast<int>(std::fabs(part));
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        if (end - digits < 2) text += '0';
+        text.append(digits, end);
+    }
+    return text;
 }
 
 // ---- LevelTimer ----
@@ -132,14 +142,27 @@ void TimeManager::OnFirstStep() {
 }
 
 void TimeManager::OnFrame() {
-    if (LevelTimer* timer = LevelTimer::levelTime.Get())
-        Show(FormatClock(timer->min, timer->sec, timer->msec));
+    const LevelTimer* timer = LevelTimer::levelTime.Get();
+    if (!timer) return;
+    // Formatting and comparing the text is most of a frame's game cost: only a new reading needs it.
+    if (timer->min == m_ShownMin && timer->sec == m_ShownSec && timer->msec == m_ShownMsec) return;
+    Show(FormatClock(timer->min, timer->sec, timer->msec));
+    m_ShownMin = timer->min;
+    m_ShownSec = timer->sec;
+    m_ShownMsec = timer->msec;
 }
 
 void TimeManager::Show(const std::string& text) {
+    m_ShownMin = m_ShownSec = m_ShownMsec = kNotAReading;
     if (text == m_ShownText) return;
     m_ShownText = text;
-    SetObjectText(levelTimerText.Get(), text);
+    // The label under the text object, found again only when the object changes.
+    SceneObject* object = levelTimerText.Get();
+    if (object != m_LabelObject.Get() || !m_Label) {
+        m_LabelObject = object;
+        m_Label = object ? object->GetComponentInChildren<UiText>(true) : nullptr;
+    }
+    if (UiText* label = m_Label.Get()) label->SetText(text);
 }
 
 VELMAR_REGISTER_COMPONENT(LevelTimer);

@@ -1,12 +1,15 @@
 #pragma once
 // The run's stopwatch (LevelTimer, one per application run, surviving scene loads) and the level's display
 // of it (TimeManager), which also holds the "armed" flag: the next start signal starts the stopwatch.
+#include <limits>
 #include <string>
 
 #include "platform/component.hpp"
 #include "platform/scene.hpp"
 
 namespace velmar {
+
+class UiText;
 
 // Minutes (whole hours dropped), seconds and hundredths of a clock value, each an integral float.
 struct ClockFields {
@@ -70,6 +73,11 @@ private:
     void Show(const std::string& text);
 
     std::string m_ShownText;
+    Ref<SceneObject> m_LabelObject;
+    Ref<UiText> m_Label;
+    // The clock reading m_ShownText was formatted from; NaN after any other text.
+    float m_ShownMin = kNotAReading, m_ShownSec = kNotAReading, m_ShownMsec = kNotAReading;
+    static constexpr float kNotAReading = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace velmar

@@ -88,6 +88,7 @@ void Engine::RegisterCreated(Component& c) {
         c.m_Scheduled = true;
         InsertByCreationOrder(m_StepLists[static_cast<int>(c.GetStepPhase())], &c);
         InsertByCreationOrder(m_FrameList, &c);
+        InsertByCreationOrder(m_FrameHooks, &c);
     }
     if (!c.m_Started && !c.m_StartQueued && c.m_EnableDelivered) {
         c.m_StartQueued = true;
@@ -160,6 +161,7 @@ void Engine::FlushDestroyed() {
     auto isGone = [](Component* c) { return c == nullptr || c->m_Destroyed; };
     for (auto& list : m_StepLists) list.erase(std::remove_if(list.begin(), list.end(), isGone), list.end());
     m_FrameList.erase(std::remove_if(m_FrameList.begin(), m_FrameList.end(), isGone), m_FrameList.end());
+    m_FrameHooks.erase(std::remove_if(m_FrameHooks.begin(), m_FrameHooks.end(), isGone), m_FrameHooks.end());
     m_PendingStarts.erase(std::remove_if(m_PendingStarts.begin(), m_PendingStarts.end(), isGone),
                           m_PendingStarts.end());
     // Sequences whose owner is gone were stopped above; drop their frames before the owners' memory goes.
@@ -330,20 +332,29 @@ void Engine::RunFrame(double realDelta, uint64_t stopAtStep) {
     LoopGuard guard(m_LoopDepth);
     RunStarts();
     {
-        const size_t n = m_FrameList.size();
+        const size_t n = m_FrameHooks.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = m_FrameList[i];
+            Component* c = m_FrameHooks[i];
             if (!c || c->m_Destroyed || c->m_SkipFrame || !c->m_Started || !c->m_EnableDelivered) continue;
             c->OnFrame();
         }
     }
     ResumeSequences(false);
     {
-        const size_t n = m_FrameList.size();
+        const size_t n = m_FrameHooks.size();
+        bool sawNoHooks = false;
         for (size_t i = 0; i < n; ++i) {
-            Component* c = m_FrameList[i];
-            if (!c || c->m_Destroyed || c->m_SkipLateFrame || !c->m_Started || !c->m_EnableDelivered) continue;
+            Component* c = m_FrameHooks[i];
+            if (!c || c->m_Destroyed || !c->m_Started || !c->m_EnableDelivered) continue;
+            if (c->m_SkipLateFrame) {
+                sawNoHooks = sawNoHooks || c->m_SkipFrame;
+                continue;
+            }
             c->OnLateFrame();
+        }
+        // Both hooks empty (each found so by its first call): the component leaves the frame for good.
+        if (sawNoHooks) {
+            std::erase_if(m_FrameHooks, [](Component* c) { return c && c->m_SkipFrame && c->m_SkipLateFrame; });
         }
     }
     for (auto& s : m_Services) s.service->OnFrameEnd(*this);

@@ -169,6 +169,9 @@ private:
     // Update lists in creation order; destroyed entries become null and are compacted after the step.
     std::vector<Component*> m_StepLists[static_cast<int>(StepPhase::Count)];
     std::vector<Component*> m_FrameList;
+    // The components whose frame or after-frame hooks may do something, in creation order: those that turn
+    // out to have neither leave it, so a frame walks only what it calls.
+    std::vector<Component*> m_FrameHooks;
     std::vector<Component*> m_PendingStarts;
     std::vector<SceneObject*> m_DestroyQueue;
     std::vector<Component*> m_ComponentDestroyQueue;

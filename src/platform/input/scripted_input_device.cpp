@@ -18,11 +18,20 @@ void ScriptedInputDevice::BeginFixedStep(int64_t step) {
     m_Step = step;
 }
 
+bool ScriptedInputDevice::FirstMiss(std::vector<std::string>& missing, std::string_view name) {
+    // Asked for every step: the message (and its strings) only the first time.
+    if (std::find(missing.begin(), missing.end(), name) != missing.end()) return false;
+    missing.emplace_back(name);
+    return true;
+}
+
 float ScriptedInputDevice::GetAxis(std::string_view name) const {
     auto it = std::find(m_Track.axisNames.begin(), m_Track.axisNames.end(), name);
     if (it == m_Track.axisNames.end()) {
-        Log::ErrorOnce("track-axis:" + std::string(name),
-                       "Input track has no axis \"" + std::string(name) + "\": it reads as 0");
+        if (FirstMiss(m_MissingAxes, name)) {
+            Log::ErrorOnce("track-axis:" + std::string(name),
+                           "Input track has no axis \"" + std::string(name) + "\": it reads as 0");
+        }
         return 0.0f;
     }
     return m_Current.axes[static_cast<size_t>(it - m_Track.axisNames.begin())];
@@ -31,8 +40,11 @@ float ScriptedInputDevice::GetAxis(std::string_view name) const {
 int ScriptedInputDevice::ButtonIndex(std::string_view name) const {
     auto it = std::find(m_Track.buttonNames.begin(), m_Track.buttonNames.end(), name);
     if (it == m_Track.buttonNames.end()) {
-        Log::ErrorOnce("track-button:" + std::string(name),
-                       "Input track has no button \"" + std::string(name) + "\": it reads as not pressed");
+        if (FirstMiss(m_MissingButtons, name)) {
+            Log::ErrorOnce(
+                "track-button:" + std::string(name),
+                "Input track has no button \"" + std::string(name) + "\": it reads as not pressed");
+        }
         return -1;
     }
     return static_cast<int>(it - m_Track.buttonNames.begin());

@@ -2,6 +2,10 @@
 // Plays a track as the input device (--input, tests, bots): each fixed step delivers exactly the values
 // recorded for it, however many frames run between steps. The engine calls BeginFixedStep at the start of
 // every fixed step, before the input latch.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/input/input_device.hpp"
 #include "platform/input/input_track.hpp"
 
@@ -35,11 +39,16 @@ public:
 
 private:
     int ButtonIndex(std::string_view name) const;
+    // True the first time a name the track lacks is asked for.
+    static bool FirstMiss(std::vector<std::string>& missing, std::string_view name);
 
     InputTrack m_Track;
     int64_t m_Step = 0;  // before the first step: neutral
     TrackStep m_Current;
     TrackStep m_Previous;
+    // Names asked for that the track lacks.
+    mutable std::vector<std::string> m_MissingAxes;
+    mutable std::vector<std::string> m_MissingButtons;
 };
 
 }  // namespace velmar

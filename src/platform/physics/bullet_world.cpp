@@ -6,6 +6,7 @@
 
 #include "platform/log.hpp"
 #include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/convex_queries.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/physics/world_bounds.hpp"
 #include "platform/scene.hpp"
@@ -57,6 +58,8 @@ private:
     BulletPhysicsWorld* m_World;
 };
 
+Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 Vec3 AbsScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 float AxisOf(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 Vec3 UnitAxis(int i) { return i == 0 ? Vec3::Right() : (i == 2 ? Vec3::Forward() : Vec3::Up()); }
@@ -203,6 +206,7 @@ void BulletPhysicsWorld::BuildShape(ColliderEntry& e) {
     e.meshInterface.reset();
     e.meshVertices.clear();
     e.meshIndices.clear();
+    e.meshInternalEdges.clear();
     QueryShape& q = e.shape;
     q.type = d.shape;
     // Bad numbers are reported where the shape is built; the collider then uses their magnitude.
@@ -275,6 +279,7 @@ void BulletPhysicsWorld::BuildShape(ColliderEntry& e) {
             }
             for (Vec3 p : d.points) e.meshVertices.push_back(ToBt(Scale(p, e.builtScale)));
             e.meshIndices = d.triangles;
+            e.meshInternalEdges = convex::MeshInternalEdges(e.meshVertices, e.meshIndices);
             e.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(e.meshIndices.size() / 3), e.meshIndices.data(),
                 3 * static_cast<int>(sizeof(int)), vertexCount,
@@ -311,6 +316,7 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
     int flags = 0;
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (e.mode == BodyType::Static) {
+        e.ownBody.Reset();
         auto obj = std::make_unique<btCollisionObject>();
         obj->setCollisionShape(e.btShape.get());
         obj->setWorldTransform(xf);
@@ -327,9 +333,11 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
         e.btObject = std::move(obj);
         e.inDynamicsWorld = false;
         ++m_ProxyInserts;
+        RefreshBounds(e);
         return;
     }
     Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+    e.ownBody = rb;  // found once here, not in every step (a body change rebuilds this object)
     const bool dynamic = e.mode == BodyType::Dynamic;
     const float mass = dynamic ? std::max(rb->GetMass(), 1e-6f) : 0.0f;
     btVector3 inertia(0, 0, 0);
@@ -355,9 +363,55 @@ void BulletPhysicsWorld::CreateBulletObject(ColliderEntry& e) {
     e.inDynamicsWorld = true;
     m_Bodies.push_back(&e);
     ++m_ProxyInserts;
+    RefreshBounds(e);
+}
+
+void BulletPhysicsWorld::RecordChange(Vec3 lo, Vec3 hi, uint32_t layers) {
+    ColliderChange& c = m_Changes[++m_ChangeSerial % kChangeLogSize];
+    c = {m_ChangeSerial, lo, hi, layers};
+}
+
+void BulletPhysicsWorld::RefreshBounds(ColliderEntry& e, bool onlyIfMoved) {
+    const btBroadphaseProxy* proxy = e.btObject ? e.btObject->getBroadphaseHandle() : nullptr;
+    if (!proxy) {
+        DropFromRegion(e);
+        return;
+    }
+    SetBounds(e, FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax), onlyIfMoved);
+}
+
+void BulletPhysicsWorld::SetBounds(ColliderEntry& e, Vec3 lo, Vec3 hi, bool onlyIfMoved) {
+    if (onlyIfMoved && e.hasBounds && lo == e.boundsMin && hi == e.boundsMax) return;
+    const uint32_t layers = Layers::Mask(e.layer) | (e.hasBounds ? Layers::Mask(e.boundsLayer) : 0u);
+    RecordChange(e.hasBounds ? Min(lo, e.boundsMin) : lo, e.hasBounds ? Max(hi, e.boundsMax) : hi, layers);
+    e.boundsMin = lo;
+    e.boundsMax = hi;
+    e.hasBounds = true;
+    e.boundsLayer = e.layer;
+    // An entry that moved into the kept region joins it; one that left stays listed and fails the filter.
+    if (m_Region.valid && !e.inRegion && e.boundsMin.x <= m_Region.hi.x && e.boundsMax.x >= m_Region.lo.x &&
+        e.boundsMin.y <= m_Region.hi.y && e.boundsMax.y >= m_Region.lo.y && e.boundsMin.z <= m_Region.hi.z &&
+        e.boundsMax.z >= m_Region.lo.z) {
+        e.inRegion = true;
+        m_Region.entries.push_back(&e);
+    }
+}
+
+void BulletPhysicsWorld::DropFromRegion(ColliderEntry& e) {
+    if (!e.inRegion) return;
+    e.inRegion = false;
+    auto& list = m_Region.entries;
+    list.erase(std::find(list.begin(), list.end(), &e));
 }
 
 void BulletPhysicsWorld::DestroyBulletObject(ColliderEntry& e) {
+    DropFromRegion(e);
+    if (e.proxyStale) {
+        e.proxyStale = false;
+        m_StaleProxies.erase(std::find(m_StaleProxies.begin(), m_StaleProxies.end(), &e));
+    }
+    if (e.hasBounds) RecordChange(e.boundsMin, e.boundsMax, Layers::Mask(e.boundsLayer));
+    e.hasBounds = false;
     if (!e.btObject) return;
     if (e.inDynamicsWorld) {
         btRigidBody* body = btRigidBody::upcast(e.btObject.get());
@@ -460,16 +514,26 @@ void BulletPhysicsWorld::FlushDirty() {
             btVector3 mn, mx;
             e.btShape->getAabb(xf, mn, mx);
             const btVector3 slack(kBroadphaseSlack, kBroadphaseSlack, kBroadphaseSlack);
-            m_Broadphase->setAabb(e.btObject->getBroadphaseHandle(), mn - slack, mx + slack,
-                                  m_Dispatcher.get());
+            MoveStaticProxy(*e.btObject->getBroadphaseHandle(), mn - slack, mx + slack);
         } else if (e.mode == BodyType::Kinematic || teleport) {
             e.btObject->setWorldTransform(xf);
             if (e.mode == BodyType::Dynamic) {
                 e.btObject->setInterpolationWorldTransform(xf);
                 e.btObject->activate(true);
             }
-            m_World->updateSingleAabb(e.btObject.get());
+            // A body moved by the game (a character's own capsule moves several times a step) reaches the
+            // broadphase at the next simulation step; until then the queries use these bounds.
+            if (!e.proxyStale) {
+                e.proxyStale = true;
+                m_StaleProxies.push_back(&e);
+            }
+            btVector3 mn, mx;
+            e.btShape->getAabb(xf, mn, mx);
+            const Vec3 slack(kBroadphaseSlack, kBroadphaseSlack, kBroadphaseSlack);
+            SetBounds(e, FromBt(mn) - slack, FromBt(mx) + slack, false);
+            continue;
         }
+        RefreshBounds(e);
     }
     m_Dirty.clear();
 }
@@ -489,7 +553,7 @@ bool BulletPhysicsWorld::PairAllowed(const ColliderEntry& a, const ColliderEntry
     if (a.trigger || b.trigger) return true;
     auto asks = [](const ColliderEntry& e) {
         if (e.mode != BodyType::Kinematic) return false;
-        const Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        const Rigidbody* rb = e.ownBody.Get();
         return rb && rb->ReportsKinematicContacts();
     };
     return asks(a) || asks(b);
@@ -544,6 +608,24 @@ void BulletPhysicsWorld::SetGravity(Vec3 gravity) {
 
 Vec3 BulletPhysicsWorld::GetGravity() const { return m_Gravity; }
 
+uint64_t BulletPhysicsWorld::GetChangeStamp() {
+    FlushDirty();
+    return m_ChangeSerial;
+}
+
+bool BulletPhysicsWorld::ChangedSince(uint64_t stamp, Vec3 lo, Vec3 hi, LayerMask mask) {
+    FlushDirty();
+    if (stamp > m_ChangeSerial || m_ChangeSerial - stamp >= kChangeLogSize) return true;
+    for (uint64_t s = m_ChangeSerial; s > stamp; --s) {
+        const ColliderChange& c = m_Changes[s % kChangeLogSize];
+        if ((c.layers & mask) != 0 && c.lo.x <= hi.x && c.hi.x >= lo.x && c.lo.y <= hi.y && c.hi.y >= lo.y &&
+            c.lo.z <= hi.z && c.hi.z >= lo.z) {
+            return true;
+        }
+    }
+    return false;
+}
+
 btRigidBody* BulletPhysicsWorld::FindDynamicBody(const SceneObject& object) const {
     // Called per body and step by game code (velocity reads): no allocation, no list of colliders.
     for (const auto& comp : object.GetAllComponents()) {
@@ -565,11 +647,47 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
         return;
     }
     FlushDirty();
+    SyncStaleProxies();
     OptimizeTrees();
+    ApplyBodyInputs();
+    m_World->stepSimulation(dt, 0, dt);
+    // The simulation moved the bodies' broadphase bounds.
+    for (ColliderEntry* e : m_Bodies) RefreshBounds(*e, true);
+    WriteBackPoses();
+    FlushDirty();
+    DiffTouches();
+}
+
+void BulletPhysicsWorld::MoveStaticProxy(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi) {
+    // Bullet would search both trees for the moved proxy's new pairs, and static pairs are never wanted (a
+    // world turn moves every static): place it without the search, then pair it with the bodies only.
+    const bool deferred = m_Broadphase->m_deferedcollide;
+    m_Broadphase->m_deferedcollide = true;
+    m_Broadphase->setAabb(&proxy, lo, hi, m_Dispatcher.get());
+    m_Broadphase->m_deferedcollide = deferred;
+    btOverlappingPairCache* pairs = m_Broadphase->getOverlappingPairCache();
+    for (ColliderEntry* body : m_Bodies) {
+        btBroadphaseProxy* other = body->btObject->getBroadphaseHandle();
+        if (other && TestAabbAgainstAabb2(lo, hi, other->m_aabbMin, other->m_aabbMax) &&
+            !pairs->findPair(&proxy, other)) {
+            pairs->addOverlappingPair(&proxy, other);
+        }
+    }
+}
+
+void BulletPhysicsWorld::SyncStaleProxies() {
+    for (ColliderEntry* e : m_StaleProxies) {
+        e->proxyStale = false;
+        m_World->updateSingleAabb(e->btObject.get());
+    }
+    m_StaleProxies.clear();
+}
+
+void BulletPhysicsWorld::ApplyBodyInputs() {
     // Game-side inputs of the bodies: forces and kinematic targets.
     for (ColliderEntry* entry : m_Bodies) {
         ColliderEntry& e = *entry;
-        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        Rigidbody* rb = e.ownBody.Get();
         if (!rb) continue;
         btRigidBody* body = btRigidBody::upcast(e.btObject.get());
         if (e.mode == BodyType::Dynamic) {
@@ -585,14 +703,15 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
             body->setWorldTransform(btTransform(ToBt(rot), ToBt(centre)));
         }
     }
-    m_World->stepSimulation(dt, 0, dt);
+}
 
+void BulletPhysicsWorld::WriteBackPoses() {
     // Poses back to the objects; the colliders' pose hooks then refresh the query shapes.
     m_WritingBack = true;
     for (ColliderEntry* entry : m_Bodies) {
         ColliderEntry& e = *entry;
         if (e.mode != BodyType::Dynamic) continue;
-        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        Rigidbody* rb = e.ownBody.Get();
         const btTransform& xf = e.btObject->getWorldTransform();
         const Quat rot = FromBt(xf.getRotation());
         const Vec3 pos =
@@ -607,7 +726,7 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
     }
     for (ColliderEntry* entry : m_Bodies) {
         ColliderEntry& e = *entry;
-        Rigidbody* rb = e.object->GetComponent<Rigidbody>();
+        Rigidbody* rb = e.ownBody.Get();
         if (!rb || (!rb->m_State.hasMoveTarget && !rb->m_State.hasRotationTarget)) continue;
         if (rb->m_State.hasMoveTarget && rb->m_State.hasRotationTarget) {
             e.object->SetPose(rb->m_State.movePosition, rb->m_State.moveRotation);
@@ -619,8 +738,10 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
         rb->m_State.hasMoveTarget = rb->m_State.hasRotationTarget = false;
     }
     m_WritingBack = false;
-    FlushDirty();
+}
 
+void BulletPhysicsWorld::DiffTouches() {
+    // Touching pairs now against those after the last step: enters, stays and exits, in pair order.
     std::vector<TouchPair> now;
     CollectTouches(now);
     std::vector<PendingEvent> events;

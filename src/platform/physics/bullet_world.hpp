@@ -28,6 +28,18 @@ inline constexpr int kTreeRebuildInserts = 64;
 inline constexpr int kTreeBottomUpLeaves = 8;
 // Casts longer than this are clipped to it (an infinite distance gathers from bounded bounds).
 inline constexpr float kMaxQueryDistance = 1.0e6f;
+// A query gathers its candidates from the broadphase for its own bounds grown by this much on every side,
+// and keeps that set: the next queries whose bounds lie inside it (a character's probes in this and the
+// next steps) filter the kept set by bounds instead of walking the trees again.
+inline constexpr float kCandidateRegionSlack = 1.5f;
+// Queries whose bounds are longer than this on some axis gather for themselves and keep nothing.
+inline constexpr float kMaxCandidateRegionExtent = 8.0f;
+// Collider changes remembered for ChangedSince; an older stamp is answered "changed".
+inline constexpr size_t kChangeLogSize = 1024;
+// Internal edges: a box contact lies on a face when within this band of its plane; the neighbours that make
+// an edge internal are looked for this far beyond it.
+inline constexpr float kEdgeContactBand = 1e-4f;
+inline constexpr float kEdgeProbeOffset = 1e-3f;
 
 // The shape as the queries see it, in world space.
 struct QueryShape {
@@ -47,6 +59,7 @@ struct ColliderEntry {
     bool trigger = false;
     BodyType mode = BodyType::Static;  // how it is simulated now
     SceneObject* bodyOwner = nullptr;  // the object of the Rigidbody moving it, if any
+    Ref<Rigidbody> ownBody;            // the Rigidbody on its own object, while it is a body of the world
     bool dirty = false;
     bool shapeDirty = false;
     bool teleport = false;  // moved by the game, not by the simulation's write-back
@@ -57,8 +70,30 @@ struct ColliderEntry {
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
+    std::vector<uint8_t> meshInternalEdges;       // three bits per triangle (convex::MeshInternalEdges)
     std::unique_ptr<btCollisionObject> btObject;  // a btRigidBody unless static
     bool inDynamicsWorld = false;
+    // Its broadphase bounds as last set (valid while it has a Bullet object), and whether the kept
+    // candidate region lists it.
+    Vec3 boundsMin, boundsMax;
+    bool hasBounds = false;
+    bool proxyStale = false;  // moved since its broadphase proxy was last placed
+    int boundsLayer = 0;      // the layer when the bounds were taken
+    bool inRegion = false;
+};
+
+// One remembered change: the bounds it touched (old and new together) and the layers (old and new).
+struct ColliderChange {
+    uint64_t serial = 0;
+    Vec3 lo, hi;
+    uint32_t layers = 0;
+};
+
+// The candidates kept from the last gather: every entry whose bounds meet [lo, hi].
+struct CandidateRegion {
+    bool valid = false;
+    Vec3 lo, hi;
+    std::vector<ColliderEntry*> entries;
 };
 
 // One touching pair, keyed by the two colliders' creation orders (lower first). Colliders, not entries:
@@ -116,6 +151,8 @@ public:
     bool IsLayerCollisionIgnored(int layerA, int layerB) const override;
     void SetGravity(Vec3 gravity) override;
     Vec3 GetGravity() const override;
+    uint64_t GetChangeStamp() override;
+    bool ChangedSince(uint64_t stamp, Vec3 lo, Vec3 hi, LayerMask mask) override;
 
     void StepSimulation(float dt) override;
     void DeliverNotifications() override;
@@ -149,11 +186,28 @@ private:
                   float* maxDistance) const;
     void Gather(Vec3 aabbMin, Vec3 aabbMax);
     void GatherRay(Vec3 from, Vec3 to);
+    // Candidates for a query with bounds [lo, hi]: from the kept region when it holds them, else gathered.
+    void GatherBounds(Vec3 lo, Vec3 hi, bool ray, Vec3 rayFrom, Vec3 rayTo);
+    // Keeps the kept region in step with an entry whose Bullet object was made, moved or removed.
+    // Records the change too (onlyIfMoved: only when the bounds differ, for the simulation's own moves).
+    void RefreshBounds(ColliderEntry& e, bool onlyIfMoved = false);
+    void SetBounds(ColliderEntry& e, Vec3 lo, Vec3 hi, bool onlyIfMoved);
+    void DropFromRegion(ColliderEntry& e);
+    // Places the proxies of bodies moved by the game since the last step; gathers add the stale ones.
+    void SyncStaleProxies();
+    void MoveStaticProxy(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi);
+    void AddStaleCandidates(Vec3 lo, Vec3 hi);
+    void RecordChange(Vec3 lo, Vec3 hi, uint32_t layers);
     bool Accepts(const ColliderEntry& e, LayerMask mask, bool triggers) const;
     // 0: nothing; 1: hit on the way; 2: overlapping at the start.
     int TestCast(const ColliderEntry& e, const Caster& c, geom::Contact& out) const;
     bool TestOverlap(const ColliderEntry& e, const geom::SweptCapsule& shape) const;
-    // Syncs moved colliders, then gathers the candidates a cast's swept bounds (or a ray's segment) can touch.
+    // A box contact at an edge where a flush neighbour continues one of its faces (the seam of two boxes in
+    // a row) takes that face's normal, as one long box would give; other contacts keep theirs. Point and
+    // normal in the box's frame; the neighbours are the query's candidates on the layers it sees.
+    Vec3 InternalEdgeNormal(const ColliderEntry& e, const Caster& c, Vec3 point, Vec3 normal) const;
+    // Syncs moved colliders, then gathers the candidates a cast's swept bounds (or a ray's segment) can
+    // touch.
     void GatherForCast(const Caster& c, bool ray);
     size_t RunCast(std::vector<CastHit>& out, const Caster& c, bool ray);
     bool RunCastAny(const Caster& c, bool ray, CastHit* hit);
@@ -167,6 +221,10 @@ private:
     void DestroyBulletObject(ColliderEntry& e);
     BodyType ModeFor(ColliderEntry& e) const;
     void RemoveEntry(ColliderEntry& e);
+    // The parts of a simulation step, in their order.
+    void ApplyBodyInputs();
+    void WriteBackPoses();
+    void DiffTouches();
     void CollectTouches(std::vector<TouchPair>& out);
     void DeliverEvents(std::vector<PendingEvent>& list);
     void DeliverSide(Collider& self, Collider& other, const TouchPair& pair, bool selfIsA, TouchPhase phase);
@@ -183,6 +241,10 @@ private:
     std::vector<ColliderEntry*> m_Bodies;  // kinematic and dynamic entries, in the order they were made
     int m_ProxyInserts = 0;
     std::vector<ColliderEntry*> m_Candidates;
+    std::vector<ColliderEntry*> m_StaleProxies;
+    CandidateRegion m_Region;
+    std::vector<ColliderChange> m_Changes = std::vector<ColliderChange>(kChangeLogSize);  // a ring by serial
+    uint64_t m_ChangeSerial = 0;
     btAlignedObjectArray<const btDbvtNode*> m_Stack;
     std::set<std::pair<uint64_t, uint64_t>> m_IgnoredPairs;
     uint32_t m_LayerMatrix[32];  // bit j of row i: layers i and j collide

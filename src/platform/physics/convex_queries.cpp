@@ -8,8 +8,12 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/physics/bullet_convert.hpp"
 
@@ -18,6 +22,10 @@ namespace {
 
 // Gaps below this count as touching (and so as overlap at the start).
 constexpr float kTouchGap = kCastTolerance;
+// A mesh contact this close to a triangle's edge lies on it; two triangles whose normals' dot is at least
+// this (either way round) are coplanar.
+constexpr float kMeshEdgeBand = 1e-4f;
+constexpr float kCoplanarDot = 0.999999f;
 constexpr int kMaxCastIterations = 64;
 
 Vec3 UnitOr(Vec3 v, Vec3 fallback) {
@@ -170,7 +178,7 @@ class MeshCallback : public btTriangleCallback {
 public:
     MeshCallback(const Local& l, float maxT, bool sweep) : m_L(l), m_MaxT(maxT), m_Sweep(sweep) {}
 
-    void processTriangle(btVector3* v, int /*part*/, int /*index*/) override {
+    void processTriangle(btVector3* v, int /*part*/, int index) override {
         if (IsRay(m_L.c)) {
             RayTriangle(FromBt(v[0]), FromBt(v[1]), FromBt(v[2]));
             return;
@@ -185,18 +193,28 @@ public:
                 m_Result = 2;
                 m_BestGap = gap;
                 m_Best = k;
+                Keep(index, v);
             }
         } else if (r == 1 && m_Result != 2 && k.distance < m_BestT) {
             m_Result = 1;
             m_BestT = k.distance;
             m_Best = k;
+            Keep(index, v);
         }
     }
 
     int m_Result = 0;
     geom::Contact m_Best;
+    // The triangle of m_Best when a round caster found it (-1 for rays, whose normal is the face's already).
+    int m_BestTriangle = -1;
+    Vec3 m_BestVertices[3];
 
 private:
+    void Keep(int index, const btVector3* v) {
+        m_BestTriangle = index;
+        for (int i = 0; i < 3; ++i) m_BestVertices[i] = FromBt(v[i]);
+    }
+
     void RayTriangle(Vec3 v0, Vec3 v1, Vec3 v2) {
         const Vec3 o = m_L.c.a, d = m_L.dir;
         const Vec3 e1 = v1 - v0, e2 = v2 - v0;
@@ -232,8 +250,23 @@ private:
     float m_BestGap = 0.0f;
 };
 
+// The face normal for a contact inside the triangle or on its internal edges only (see CastVsMesh).
+void UseFaceNormal(const Vec3 (&v)[3], uint8_t internal, geom::Contact& k) {
+    const Vec3 face = UnitOr(Cross(v[1] - v[0], v[2] - v[0]), Vec3());
+    if (face == Vec3()) return;
+    for (int e = 0; e < 3; ++e) {
+        const Vec3 a = v[e], b = v[(e + 1) % 3];
+        const Vec3 ab = b - a;
+        const float len2 = ab.SqrLength();
+        const float s = len2 > 0.0f ? std::clamp(Dot(k.point - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const bool onEdge = (k.point - (a + ab * s)).Length() <= kMeshEdgeBand;
+        if (onEdge && !(internal >> e & 1u)) return;  // a real edge: its blended normal stands
+    }
+    k.normal = Dot(face, k.normal) < 0.0f ? -face : face;
+}
+
 int MeshQuery(const btBvhTriangleMeshShape& mesh, const btTransform& xf, const geom::SweptCapsule& c,
-              Vec3 dir, float maxT, bool sweep, geom::Contact& out) {
+              Vec3 dir, float maxT, bool sweep, geom::Contact& out, std::span<const uint8_t> internalEdges) {
     const Local l = ToLocal(xf, c, dir);
     const float travel = sweep ? maxT : 0.0f;
     Vec3 lo = l.c.a, hi = l.c.a;
@@ -245,6 +278,10 @@ int MeshQuery(const btBvhTriangleMeshShape& mesh, const btTransform& xf, const g
     MeshCallback cb(l, maxT, sweep);
     mesh.processAllTriangles(&cb, ToBt(lo - grow), ToBt(hi + grow));
     if (cb.m_Result == 0) return 0;
+    if (cb.m_BestTriangle >= 0) {
+        const auto t = static_cast<size_t>(cb.m_BestTriangle);
+        UseFaceNormal(cb.m_BestVertices, t < internalEdges.size() ? internalEdges[t] : uint8_t{0}, cb.m_Best);
+    }
     out = ToWorld(xf, cb.m_Best);
     return cb.m_Result;
 }
@@ -261,9 +298,42 @@ int CastVsHull(const btConvexHullShape& hull, const btTransform& xf, const geom:
     return r;
 }
 
+std::vector<uint8_t> MeshInternalEdges(const std::vector<btVector3>& vertices,
+                                       const std::vector<int>& indices) {
+    const size_t triangles = indices.size() / 3;
+    std::vector<uint8_t> internal(triangles, 0);
+    // Vertices by position (a mesh may repeat a corner under several indices).
+    std::map<std::array<float, 3>, int> ids;
+    std::vector<int> id(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const std::array<float, 3> key{vertices[i].x(), vertices[i].y(), vertices[i].z()};
+        id[i] = ids.emplace(key, static_cast<int>(ids.size())).first->second;
+    }
+    auto normalOf = [&](size_t t) {
+        const Vec3 a = FromBt(vertices[indices[3 * t]]), b = FromBt(vertices[indices[3 * t + 1]]),
+                   c = FromBt(vertices[indices[3 * t + 2]]);
+        return UnitOr(Cross(b - a, c - a), Vec3());
+    };
+    // Each edge (by its two vertex ids) and the triangles that have it.
+    std::map<std::pair<int, int>, std::vector<std::pair<size_t, int>>> edges;
+    for (size_t t = 0; t < triangles; ++t) {
+        for (int e = 0; e < 3; ++e) {
+            const int a = id[indices[3 * t + e]], b = id[indices[3 * t + (e + 1) % 3]];
+            edges[{std::min(a, b), std::max(a, b)}].push_back({t, e});
+        }
+    }
+    for (const auto& [key, users] : edges) {
+        if (users.size() != 2) continue;  // a boundary, or more than two faces meeting: a real edge
+        const Vec3 n0 = normalOf(users[0].first), n1 = normalOf(users[1].first);
+        if (n0 == Vec3() || n1 == Vec3() || std::fabs(Dot(n0, n1)) < kCoplanarDot) continue;
+        for (const auto& [t, e] : users) internal[t] |= static_cast<uint8_t>(1u << e);
+    }
+    return internal;
+}
+
 int CastVsMesh(const btBvhTriangleMeshShape& mesh, const btTransform& xf, const geom::SweptCapsule& c,
-               Vec3 dir, float maxT, geom::Contact& out) {
-    return MeshQuery(mesh, xf, c, dir, maxT, true, out);
+               Vec3 dir, float maxT, geom::Contact& out, std::span<const uint8_t> internalEdges) {
+    return MeshQuery(mesh, xf, c, dir, maxT, true, out, internalEdges);
 }
 
 bool OverlapHull(const btConvexHullShape& hull, const btTransform& xf, const geom::SweptCapsule& c,
@@ -278,8 +348,8 @@ bool OverlapHull(const btConvexHullShape& hull, const btTransform& xf, const geo
 }
 
 bool OverlapMesh(const btBvhTriangleMeshShape& mesh, const btTransform& xf, const geom::SweptCapsule& c,
-                 Vec3 fallbackNormal, geom::Contact& out) {
-    return MeshQuery(mesh, xf, c, -fallbackNormal, 0.0f, false, out) == 2;
+                 Vec3 fallbackNormal, geom::Contact& out, std::span<const uint8_t> internalEdges) {
+    return MeshQuery(mesh, xf, c, -fallbackNormal, 0.0f, false, out, internalEdges) == 2;
 }
 
 }  // namespace velmar::convex

@@ -104,6 +104,14 @@ public:
     virtual bool CheckSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers,
                              QueryTriggers triggers = QueryTriggers::Ignore) = 0;
 
+    // Changes to the colliders, for callers that keep the answers of their queries (a character's collision
+    // context): take a stamp, and later ask whether a collider on a layer in `mask` whose bounds, before or
+    // after, meet the box [lo, hi] was added, removed, moved, reshaped or given another layer or trigger
+    // flag since. It may answer true for a change that leaves every answer as it was, never false for one
+    // that does not.
+    virtual uint64_t GetChangeStamp() = 0;
+    virtual bool ChangedSince(uint64_t stamp, Vec3 lo, Vec3 hi, LayerMask mask) = 0;
+
     // Simulation filters. A pair setting lasts until changed or until either collider is destroyed.
     virtual void IgnoreCollision(Collider& a, Collider& b, bool ignore = true) = 0;
     virtual bool IsCollisionIgnored(const Collider& a, const Collider& b) const = 0;

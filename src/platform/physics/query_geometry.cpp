@@ -448,4 +448,72 @@ bool OverlapBox(const SweptCapsule& c, Vec3 h, Vec3 fallbackNormal, Contact& out
     return true;
 }
 
+bool PointOutsideBox(Vec3 p, Vec3 h) { return (p - ClampToBox(p, h)).SqrLength() > 0.0f; }
+
+int CoreAxis(const SweptCapsule& c) {
+    const Vec3 u = c.b - c.a;
+    const bool zx = u.x == 0.0f, zy = u.y == 0.0f, zz = u.z == 0.0f;
+    if (zx && zy && !zz) return 2;
+    if (zx && zz && !zy) return 1;
+    if (zy && zz && !zx) return 0;
+    return -1;
+}
+
+namespace {
+
+// Where a core along a box axis touches the box over a stretch (beside a face), the point taken on that
+// axis: the end a where it lies within the box's span, else the end b, else the box's end nearest a.
+float FaceSpanPick(float aK, float bK, float hK) {
+    if (aK >= -hK && aK <= hK) return aK;
+    if (bK >= -hK && bK <= hK) return bK;
+    return Clamp(aK, -hK, hK);
+}
+
+}  // namespace
+
+bool CastVsBoxAlongAxis(const SweptCapsule& c, int axis, Vec3 dir, float maxT, Vec3 h, Contact& out) {
+    const Vec3 mid = (c.a + c.b) * 0.5f;
+    const float half = std::fabs(Get(c.b, axis) - Get(c.a, axis)) * 0.5f;
+    Vec3 grown = h;
+    Set(grown, axis, Get(h, axis) + half);
+    Contact k;
+    if (!RayRoundedBox(mid, dir, grown, c.radius, maxT, k)) return false;
+    // k.point is on the grown box. The core point at offset m from mid touches the box point k.point + m
+    // (along the axis), wherever that lies on the box: a single point off a face's end, a stretch beside it.
+    const float shift = Get(c.a, axis) - Get(mid, axis);
+    const float pk = Get(k.point, axis);
+    out.distance = k.distance;
+    out.normal = k.normal;
+    out.point = k.point;
+    Set(out.point, axis, FaceSpanPick(pk + shift, pk - shift, Get(h, axis)));
+    return true;
+}
+
+bool OverlapBoxAlongAxis(const SweptCapsule& c, int axis, Vec3 h, Vec3 fallbackNormal, Contact& out) {
+    // Off the axis every point of the core is at a; along it the core spans [lo, hi].
+    const float aK = Get(c.a, axis), bK = Get(c.b, axis), hK = Get(h, axis);
+    const float lo = std::min(aK, bK), hi = std::max(aK, bK);
+    Vec3 onCore = c.a;
+    Vec3 onBox = ClampToBox(c.a, h);
+    if (lo > hK) {
+        Set(onCore, axis, lo);
+        Set(onBox, axis, hK);
+    } else if (hi < -hK) {
+        Set(onCore, axis, hi);
+        Set(onBox, axis, -hK);
+    } else {
+        const float k = FaceSpanPick(aK, bK, hK);
+        Set(onCore, axis, k);
+        Set(onBox, axis, k);
+    }
+    const float d2 = (onCore - onBox).SqrLength();
+    if (d2 > c.radius * c.radius) return false;
+    // A core that reaches into (or touches) the box separates along the axis of least push-out.
+    if (d2 <= 1e-14f) return OverlapBox(c, h, fallbackNormal, out);
+    out.distance = 0.0f;
+    out.normal = UnitOr(onCore - onBox, fallbackNormal);
+    out.point = onBox;
+    return true;
+}
+
 }  // namespace velmar::geom

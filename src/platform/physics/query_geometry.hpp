@@ -35,6 +35,21 @@ bool CastVsBox(const SweptCapsule& c, Vec3 dir, float maxT, Vec3 halfExtents, Co
 bool CastVsSphere(const SweptCapsule& c, Vec3 dir, float maxT, Vec3 centre, float radius, Contact& out);
 bool CastVsCapsule(const SweptCapsule& c, Vec3 dir, float maxT, Vec3 e, Vec3 f, float radius, Contact& out);
 
+// The same two tests for a capsule whose core lies along a box axis (an upright capsule against an unrotated
+// box): the capsule is a sphere around a segment, the box grown by that segment is a box, so the cast is one
+// ray against the rounded grown box. `axis` is the box axis (0, 1, 2) the core runs along. Where the contact
+// is a stretch of the core along a face, the point is taken at the end `a` when it faces the box, else at
+// `b`. The overlap leaves a core that reaches into the box to OverlapBox.
+bool CastVsBoxAlongAxis(const SweptCapsule& c, int axis, Vec3 dir, float maxT, Vec3 halfExtents,
+                        Contact& out);
+bool OverlapBoxAlongAxis(const SweptCapsule& c, int axis, Vec3 halfExtents, Vec3 fallbackNormal,
+                         Contact& out);
+// A ray's start test: whether a point lies outside the box (touching its surface is inside), decided as
+// OverlapBox decides it for a point, without the rest of that test.
+bool PointOutsideBox(Vec3 p, Vec3 halfExtents);
+// The box axis a capsule's core runs along (two of its components exactly zero), or -1.
+int CoreAxis(const SweptCapsule& c);
+
 // Overlap at rest. On overlap `out` gets the deepest point of the target inside the shape and the normal
 // that separates them (out of the target); `fallbackNormal` is used when the geometry gives no direction
 // (shapes centred on each other). Touching (distance exactly the radius) counts as overlap.

@@ -37,6 +37,9 @@ struct Scored {
     geom::Contact contact;
 };
 
+float AxisValue(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+void SetAxisValue(Vec3& v, int i, float value) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = value; }
+
 bool Earlier(const Scored& a, const Scored& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
 }
@@ -45,6 +48,14 @@ bool Earlier(const Scored& a, const Scored& b) {
 
 bool BulletPhysicsWorld::Validate(const char* query, Vec3 p0, Vec3 p1, float radius, Vec3* direction,
                                   float* maxDistance) const {
+    // Every query comes here: the good case builds no message.
+    if (IsFinite(p0) && IsFinite(p1) && radius >= 0.0f && std::isfinite(radius) &&
+        (!direction || (IsFinite(*direction) && direction->Length() > kNormalizeEpsilon)) &&
+        (!maxDistance || *maxDistance >= 0.0f)) {
+        if (direction) *direction = direction->Normalized();
+        if (maxDistance) *maxDistance = std::min(*maxDistance, kMaxQueryDistance);
+        return true;
+    }
     std::string problem;
     if (!IsFinite(p0) || !IsFinite(p1)) {
         problem = "a position is not finite: " + Show(p0) + " " + Show(p1);
@@ -70,6 +81,18 @@ void BulletPhysicsWorld::Gather(Vec3 lo, Vec3 hi) {
     GatherLeaves policy(m_Candidates);
     const btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
     for (btDbvt& set : m_Broadphase->m_sets) set.collideTVNoStackAlloc(set.m_root, volume, m_Stack, policy);
+    AddStaleCandidates(lo, hi);
+}
+
+void BulletPhysicsWorld::AddStaleCandidates(Vec3 lo, Vec3 hi) {
+    // Their tree leaves lag behind: the tree may have missed them or found them where they were.
+    for (ColliderEntry* e : m_StaleProxies) {
+        if (e->boundsMin.x <= hi.x && e->boundsMax.x >= lo.x && e->boundsMin.y <= hi.y &&
+            e->boundsMax.y >= lo.y && e->boundsMin.z <= hi.z && e->boundsMax.z >= lo.z &&
+            std::find(m_Candidates.begin(), m_Candidates.end(), e) == m_Candidates.end()) {
+            m_Candidates.push_back(e);
+        }
+    }
 }
 
 void BulletPhysicsWorld::GatherRay(Vec3 from, Vec3 to) {
@@ -91,6 +114,7 @@ void BulletPhysicsWorld::GatherRay(Vec3 from, Vec3 to) {
     for (btDbvt& set : m_Broadphase->m_sets) {
         set.rayTestInternal(set.m_root, f, t, inv, signs, len, zero, zero, m_Stack, policy);
     }
+    AddStaleCandidates(Min(from, to), Max(from, to));
 }
 
 bool BulletPhysicsWorld::Accepts(const ColliderEntry& e, LayerMask mask, bool triggers) const {
@@ -110,12 +134,25 @@ int BulletPhysicsWorld::TestCast(const ColliderEntry& e, const Caster& c, geom::
             const Vec3 dir = inv * c.dir;
             geom::Contact k;
             int result = 0;
-            if (geom::OverlapBox(local, s.halfExtents, -dir, k)) {
+            const int axis = c.capsule.radius > 0.0f ? geom::CoreAxis(local) : -1;
+            if (axis >= 0) {
+                if (geom::OverlapBoxAlongAxis(local, axis, s.halfExtents, -dir, k)) {
+                    result = 2;
+                } else if (geom::CastVsBoxAlongAxis(local, axis, dir, c.maxDistance, s.halfExtents, k)) {
+                    result = 1;
+                }
+            } else if (!(c.capsule.radius == 0.0f && local.a == local.b &&
+                         geom::PointOutsideBox(local.a, s.halfExtents)) &&
+                       geom::OverlapBox(local, s.halfExtents, -dir, k)) {
                 result = 2;
             } else if (geom::CastVsBox(local, dir, c.maxDistance, s.halfExtents, k)) {
                 result = 1;
             }
-            if (result) out = {k.distance, s.position + s.rotation * k.point, s.rotation * k.normal};
+            if (!result) return 0;
+            // A face's contact has that face's normal exactly; anything else lies on an edge or a corner.
+            if ((k.normal.x != 0.0f) + (k.normal.y != 0.0f) + (k.normal.z != 0.0f) > 1)
+                k.normal = InternalEdgeNormal(e, c, k.point, k.normal);
+            out = {k.distance, s.position + s.rotation * k.point, s.rotation * k.normal};
             return result;
         }
         case ColliderShape::Sphere:
@@ -129,9 +166,61 @@ int BulletPhysicsWorld::TestCast(const ColliderEntry& e, const Caster& c, geom::
                                       e.btObject->getWorldTransform(), c.capsule, c.dir, c.maxDistance, out);
         case ColliderShape::TriangleMesh:
             return convex::CastVsMesh(static_cast<const btBvhTriangleMeshShape&>(*e.btShape),
-                                      e.btObject->getWorldTransform(), c.capsule, c.dir, c.maxDistance, out);
+                                      e.btObject->getWorldTransform(), c.capsule, c.dir, c.maxDistance, out,
+                                      e.meshInternalEdges);
     }
     return 0;
+}
+
+Vec3 BulletPhysicsWorld::InternalEdgeNormal(const ColliderEntry& e, const Caster& c, Vec3 point,
+                                            Vec3 normal) const {
+    // The faces the contact lies on (an edge: two, a corner: three), in the box's frame.
+    const Vec3 h = e.shape.halfExtents;
+    int faceAxis[3];
+    float faceSign[3];
+    int faces = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float p = AxisValue(point, i), hi = AxisValue(h, i);
+        if (std::fabs(p) >= hi - kEdgeContactBand) {
+            faceAxis[faces] = i;
+            faceSign[faces++] = p < 0.0f ? -1.0f : 1.0f;
+        }
+    }
+    if (faces < 2) return normal;
+    // A face continues flat over the edge when, just beyond each other face of the edge, there is solid
+    // under its plane (a flush neighbour) and nothing over it.
+    auto solidAt = [&](Vec3 local) {
+        const Vec3 world = e.shape.position + e.shape.rotation * local;
+        for (const ColliderEntry* other : m_Candidates) {
+            if (other == &e || other->shape.type != ColliderShape::Box || !Accepts(*other, c.mask, false))
+                continue;
+            const Vec3 q = other->shape.rotation.Conjugate() * (world - other->shape.position);
+            const Vec3 oh = other->shape.halfExtents;
+            if (std::fabs(q.x) < oh.x && std::fabs(q.y) < oh.y && std::fabs(q.z) < oh.z) return true;
+        }
+        return false;
+    };
+    Vec3 best = normal;
+    float bestDot = -2.0f;
+    for (int f = 0; f < faces; ++f) {
+        Vec3 faceNormal;
+        SetAxisValue(faceNormal, faceAxis[f], faceSign[f]);
+        const float along = Dot(faceNormal, normal);
+        if (along <= 0.0f || along <= bestDot) continue;
+        bool flat = true;
+        for (int g = 0; g < faces && flat; ++g) {
+            if (g == f) continue;
+            Vec3 beyond = point;
+            SetAxisValue(beyond, faceAxis[g], AxisValue(point, faceAxis[g]) + faceSign[g] * kEdgeProbeOffset);
+            flat = solidAt(beyond - faceNormal * kEdgeProbeOffset) &&
+                   !solidAt(beyond + faceNormal * kEdgeProbeOffset);
+        }
+        if (flat) {
+            best = faceNormal;
+            bestDot = along;
+        }
+    }
+    return best;
 }
 
 bool BulletPhysicsWorld::TestOverlap(const ColliderEntry& e, const geom::SweptCapsule& shape) const {
@@ -142,6 +231,8 @@ bool BulletPhysicsWorld::TestOverlap(const ColliderEntry& e, const geom::SweptCa
             const Quat inv = s.rotation.Conjugate();
             const geom::SweptCapsule local{inv * (shape.a - s.position), inv * (shape.b - s.position),
                                            shape.radius};
+            const int axis = shape.radius > 0.0f ? geom::CoreAxis(local) : -1;
+            if (axis >= 0) return geom::OverlapBoxAlongAxis(local, axis, s.halfExtents, Vec3::Up(), k);
             return geom::OverlapBox(local, s.halfExtents, Vec3::Up(), k);
         }
         case ColliderShape::Sphere:
@@ -153,7 +244,8 @@ bool BulletPhysicsWorld::TestOverlap(const ColliderEntry& e, const geom::SweptCa
                                        e.btObject->getWorldTransform(), shape, Vec3::Up(), k);
         case ColliderShape::TriangleMesh:
             return convex::OverlapMesh(static_cast<const btBvhTriangleMeshShape&>(*e.btShape),
-                                       e.btObject->getWorldTransform(), shape, Vec3::Up(), k);
+                                       e.btObject->getWorldTransform(), shape, Vec3::Up(), k,
+                                       e.meshInternalEdges);
     }
     return false;
 }
@@ -168,18 +260,52 @@ CastHit BulletPhysicsWorld::MakeHit(const ColliderEntry& e, const geom::Contact&
     return h;
 }
 
+void BulletPhysicsWorld::GatherBounds(Vec3 lo, Vec3 hi, bool ray, Vec3 rayFrom, Vec3 rayTo) {
+    const Vec3 extent = hi - lo;
+    if (std::max({extent.x, extent.y, extent.z}) > kMaxCandidateRegionExtent) {
+        if (ray) {
+            GatherRay(rayFrom, rayTo);
+        } else {
+            Gather(lo, hi);
+        }
+        return;
+    }
+    CandidateRegion& region = m_Region;
+    const bool inside = region.valid && lo.x >= region.lo.x && lo.y >= region.lo.y && lo.z >= region.lo.z &&
+                        hi.x <= region.hi.x && hi.y <= region.hi.y && hi.z <= region.hi.z;
+    if (!inside) {
+        for (ColliderEntry* e : region.entries) e->inRegion = false;
+        const Vec3 slack(kCandidateRegionSlack, kCandidateRegionSlack, kCandidateRegionSlack);
+        region.lo = lo - slack;
+        region.hi = hi + slack;
+        Gather(region.lo, region.hi);
+        region.entries.clear();
+        for (ColliderEntry* e : m_Candidates) {
+            if (e->inRegion || !e->btObject) continue;
+            e->inRegion = true;
+            region.entries.push_back(e);
+        }
+        region.valid = true;
+    }
+    // The kept set filtered by bounds: a superset of what the trees would give (their leaves are grown),
+    // and the exact tests decide.
+    m_Candidates.clear();
+    for (ColliderEntry* e : region.entries) {
+        if (e->boundsMin.x <= hi.x && e->boundsMax.x >= lo.x && e->boundsMin.y <= hi.y &&
+            e->boundsMax.y >= lo.y && e->boundsMin.z <= hi.z && e->boundsMax.z >= lo.z) {
+            m_Candidates.push_back(e);
+        }
+    }
+}
+
 void BulletPhysicsWorld::GatherForCast(const Caster& c, bool ray) {
     FlushDirty();
     OptimizeTrees();
     const geom::SweptCapsule& cap = c.capsule;
     const Vec3 grow(cap.radius, cap.radius, cap.radius);
     const Vec3 travel = c.dir * c.maxDistance;
-    if (ray) {
-        GatherRay(cap.a, cap.a + travel);
-    } else {
-        const Vec3 lo = Min(cap.a, cap.b) - grow, hi = Max(cap.a, cap.b) + grow;
-        Gather(Min(lo, lo + travel), Max(hi, hi + travel));
-    }
+    const Vec3 lo = Min(cap.a, cap.b) - grow, hi = Max(cap.a, cap.b) + grow;
+    GatherBounds(Min(lo, lo + travel), Max(hi, hi + travel), ray, cap.a, cap.a + travel);
 }
 
 size_t BulletPhysicsWorld::RunCast(std::vector<CastHit>& out, const Caster& c, bool ray) {
@@ -220,7 +346,7 @@ void BulletPhysicsWorld::RunOverlap(const geom::SweptCapsule& shape, LayerMask m
     FlushDirty();
     OptimizeTrees();
     const Vec3 grow(shape.radius, shape.radius, shape.radius);
-    Gather(Min(shape.a, shape.b) - grow, Max(shape.a, shape.b) + grow);
+    GatherBounds(Min(shape.a, shape.b) - grow, Max(shape.a, shape.b) + grow, false, Vec3(), Vec3());
     static thread_local std::vector<const ColliderEntry*> found;
     found.clear();
     for (const ColliderEntry* e : m_Candidates) {

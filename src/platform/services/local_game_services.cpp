@@ -291,6 +291,7 @@ std::vector<AchievementRow> LocalGameServices::GetAchievements() const {
 }
 
 void LocalGameServices::OnFrameBegin(Engine& /*engine*/) {
+    if (m_Pending.empty()) return;  // most frames: and an empty deque still allocates
     // Calls queued by these callbacks wait for the next frame.
     std::deque<std::function<void()>> due;
     due.swap(m_Pending);

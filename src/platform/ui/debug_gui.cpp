@@ -211,7 +211,14 @@ void DebugGuiLayer::RunPass() {
     }
 }
 
-void DebugGuiLayer::OnFrameEnd(Engine& /*engine*/) { RunPass(); }
+void DebugGuiLayer::OnFrameEnd(Engine& /*engine*/) {
+    if (m_ImGui || !m_QueuedClicks.empty()) RunPass();
+}
+
+const std::vector<DebugGuiItem>& DebugGuiLayer::LastPass() {
+    RunPass();  // this frame's, if it has not run yet
+    return m_Items;
+}
 
 void DebugGuiLayer::SetRounding(float pixels) {
     if (!m_ImGui) return;

@@ -59,13 +59,15 @@ public:
     void OnDeviceEvent(const DeviceEvent& event) override;
     // Calls every active DebugGuiDrawer of the active scene, once per frame (later calls in the same frame
     // do nothing). The renderer integration may call it before drawing; otherwise the frame's end does.
+    // Headless, where a pass draws nothing, the frame's end runs it only to deliver a queued click, and
+    // LastPass runs it when asked: drawers are not called in frames where nothing could come of it.
     void RunPass();
     // ImGui's output for the last pass as UI draws, with its font uploaded on first use. Headless: nothing.
     void Draw(DrawList& list, Renderer& renderer);
 
     // Tests and tools: the next pass's button with this label reports a click (in both modes).
     void QueueClick(std::string label);
-    const std::vector<DebugGuiItem>& LastPass() const { return m_Items; }
+    const std::vector<DebugGuiItem>& LastPass();
     // Triangles of ImGui's output that were not axis-aligned quads and went out as UI triangles (last Draw).
     int DrawnTriangles() const { return m_DrawnTriangles; }
     // Rounded button corners (pixels); the default square style draws only quads.

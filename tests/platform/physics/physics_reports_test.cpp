@@ -108,6 +108,29 @@ TEST_F(PhysicsReports, ReportsComeInCreationOrderWhateverOrderTheTouchesBegan) {
     EXPECT_EQ(steps[3], (Lines{"zone: trigger stay b1", "zone: trigger stay b2", "zone: trigger stay b3"}));
 }
 
+TEST_F(PhysicsReports, AMovingStaticTriggerIsReportedOverARestingBody) {
+    // The same pass the other way round: the static trigger moves (as a world turn moves every static) and
+    // the body rests; its pairs are found from the static's side.
+    Collider& zone = Box("zone", Vec3(3.1f, 0, 0), Vec3(2, 2, 2));
+    zone.SetTrigger(true);
+    Record(zone);
+    Collider& ball = KinematicBall("ball", Vec3(), 0.5f);
+    Record(ball);
+    engine.RunFixedStep();
+    for (int step = 1; step <= 20; ++step) {
+        zone.GetSceneObject().SetPosition(Vec3(3.1f - 0.3f * static_cast<float>(step), 0, 0));
+        engine.RunFixedStep();
+    }
+    std::vector<std::string> expected = {"zone: trigger enter ball", "ball: trigger enter zone"};
+    for (int i = 0; i < 9; ++i) {
+        expected.push_back("zone: trigger stay ball");
+        expected.push_back("ball: trigger stay zone");
+    }
+    expected.push_back("zone: trigger exit ball");
+    expected.push_back("ball: trigger exit zone");
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(PhysicsReports, DisablingMidTouchReportsExitAtOnceAndNothingAfter) {
     Collider& zone = Box("zone", Vec3(), Vec3(2, 2, 2));
     zone.SetTrigger(true);
