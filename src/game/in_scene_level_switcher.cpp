@@ -3,6 +3,7 @@
 #include <string>
 
 #include "character/character_controller_base.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input_service.hpp"
 #include "platform/registry.hpp"
@@ -11,9 +12,12 @@
 namespace velmar {
 
 Ref<InSceneLevelSwitcher> InSceneLevelSwitcher::g_InSceneLevelSwitcher;
+VELMAR_CLASS_WIDE_FIELD(InSceneLevelSwitcher::g_InSceneLevelSwitcher);
 
 InSceneLevelSwitcher* InSceneLevelSwitcher::Get(Engine& a_Engine) {
-    if (InSceneLevelSwitcher* cached = g_InSceneLevelSwitcher.Get()) return cached;
+    // Another engine's switcher is not this one's.
+    InSceneLevelSwitcher* cached = g_InSceneLevelSwitcher.Get();
+    if (cached && &cached->GetEngine() == &a_Engine) return cached;
     InSceneLevelSwitcher* found = a_Engine.GetActiveScene().FindComponent<InSceneLevelSwitcher>();
     g_InSceneLevelSwitcher = found;
     return found;
@@ -30,7 +34,7 @@ void InSceneLevelSwitcher::StartLevel(int a_Index) {
     CharacterControllerBase* character = m_Character.Get();
     if (character && start) character->SpawnAndResetAtPosition(start->GetPosition());
     m_CurrentIndex = a_Index;
-    if (OnLevelStart.HasListeners()) OnLevelStart.Invoke();
+    if (OnLevelStart.HasListeners()) OnLevelStart.Invoke(&GetEngine());
 }
 
 void InSceneLevelSwitcher::CorrectCamera() {

@@ -25,7 +25,7 @@ bool LevelStartEvent::HasListeners() const {
                        [](const Listener& l) { return !l.owner.IsMissing(); });
 }
 
-void LevelStartEvent::Invoke() {
+void LevelStartEvent::Invoke(const Engine* a_Engine) {
     std::erase_if(m_Listeners, [](const Listener& l) { return l.owner.IsMissing(); });
     // Listeners may subscribe or unsubscribe while being called: walk the ids as they were.
     std::vector<ListenerId> ids;
@@ -35,6 +35,7 @@ void LevelStartEvent::Invoke() {
         auto it = std::find_if(m_Listeners.begin(), m_Listeners.end(),
                                [id](const Listener& l) { return l.id == id; });
         if (it == m_Listeners.end() || it->owner.IsMissing()) continue;
+        if (a_Engine && &it->owner->GetEngine() != a_Engine) continue;
         const std::function<void()> call = it->call;
         call();
     }

@@ -11,6 +11,8 @@
 
 namespace velmar {
 
+class Engine;
+
 class LevelStartEvent {
 public:
     using ListenerId = uint64_t;
@@ -24,7 +26,9 @@ public:
     void RemoveListener(ListenerId a_Id);
     bool HasListeners() const;
     // In the order they were added; a listener removed by an earlier one in the same call is not called.
-    void Invoke();
+    // Given an engine, only the listeners among its objects hear it: one engine's course start is not
+    // another's.
+    void Invoke(const Engine* a_Engine = nullptr);
 
 private:
     struct Listener {

@@ -60,14 +60,12 @@ TEST(CourseRides, TheCommittedSceneMatchesItsSource) {
 TEST(CourseRides, TheRecordedRouteRidesEverythingAndFinishes) {
     Log::SetEchoToStderr(false);
     Log::Clear();
-    TimeManager::start = true;
     const std::string content = VELMAR_CONTENT_DIR;
     std::string error;
     std::optional<InputTrack> track = ReadTrack(content + "/tracks/course_rides.track", &error);
     ASSERT_TRUE(track) << error;
     Engine engine;
-    SetTemplateDirectory(content + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = content + "/templates"});
     engine.GetClock().SetFixedStep(track->fixedStep);
     engine.GetRandom().Seed(track->seed);
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));

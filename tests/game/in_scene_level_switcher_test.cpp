@@ -165,3 +165,38 @@ TEST(InSceneLevelSwitcher, ADestroyedCachedSwitcherReadsAsMissing) {
 
 }  // namespace
 }  // namespace velmar::test
+
+namespace velmar::test {
+namespace {
+
+// Counts the course starts its engine's switcher announces.
+class CourseStartCounter : public Component {
+public:
+    void OnEnable() override {
+        m_Listener = InSceneLevelSwitcher::OnLevelStart.AddListener(*this, [this] { ++starts; });
+    }
+    void OnDisable() override { InSceneLevelSwitcher::OnLevelStart.RemoveListener(m_Listener); }
+    int starts = 0;
+
+private:
+    LevelStartEvent::ListenerId m_Listener = 0;
+};
+
+// Two engines side by side: each finds its own switcher, and a course start in one is not heard in the other.
+TEST(InSceneLevelSwitcher, AnotherEnginesSwitcherAndCourseStartsAreNotThisOnes) {
+    SwitcherScene first;
+    SwitcherScene second;
+    auto* inFirst = first.rig.course.GetScene().CreateObject("Counter")->AddComponent<CourseStartCounter>();
+    auto* inSecond = second.rig.course.GetScene().CreateObject("Counter")->AddComponent<CourseStartCounter>();
+    Engine& firstEngine = first.rig.course.GetEngine();
+    Engine& secondEngine = second.rig.course.GetEngine();
+    EXPECT_EQ(InSceneLevelSwitcher::Get(firstEngine), first.switcher);
+    EXPECT_EQ(InSceneLevelSwitcher::Get(secondEngine), second.switcher);
+    first.switcher->StartLevel(1);
+    EXPECT_EQ(inFirst->starts, 1);
+    EXPECT_EQ(inSecond->starts, 0);
+    EXPECT_EQ(second.starts, 0);
+}
+
+}  // namespace
+}  // namespace velmar::test

@@ -57,8 +57,7 @@ void ExpectKinematicMovers(Scene& scene, const char* type) {
 TEST(RidesValidator, RopesPlaneChangesAndMoversInEverySceneAreWhole) {
     Log::SetEchoToStderr(false);
     Engine engine;
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     UseUi(engine);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
