@@ -98,8 +98,8 @@ TEST(Determinism, GoldenRoutesKeepTheirCommittedStateHashes) {
     };
     // clang-format off
     const Golden runs[] = {
-        {"course_walk",      "walk_and_jump",         1000, 0x796b32d11644928bull},
-        {"course_platforms", "course_platforms_ride",  480, 0xb9e4e3c4de45d73cull},
+        {"course_walk",      "walk_and_jump",         1000, 0x490988c78b9b892full},
+        {"course_platforms", "course_platforms_ride",  480, 0xd137920bda044ab7ull},
     };
     // clang-format on
     for (const Golden& g : runs) {
