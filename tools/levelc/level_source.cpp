@@ -1115,6 +1115,23 @@ bool EmitRides(const LevelSource& level, const std::vector<Leg>& planes, Emitter
     return true;
 }
 
+// Before the first column: ground as high as the first column's, closed by a wall, so that the level opens
+// on land rather than a cliff into the sky, and running back from the start meets a wall, not a fall.
+constexpr float kLeadInLength = 40.0f;
+
+void EmitLeadIn(Emitter& em, const std::string& legId, const std::string& leg,
+                const std::vector<std::string>& rows) {
+    const std::vector<int> tops = GroundTops(rows);
+    if (tops.empty() || tops.front() <= 0) return;
+    const float top = static_cast<float>(tops.front());
+    em.Solid(legId, leg, {-kLeadInLength, 0.0f, 0.0f, top}, "Ground", "leadin");
+    em.Earth(legId, leg, {-kLeadInLength, 0.0f, 0.0f, top});
+    em.Solid(legId, leg, {-kLeadInLength - 2.0f, 0.0f, -kLeadInLength, top + kRunOutWallHeight}, "EndWall",
+             "leadin");
+    em.Earth(legId, leg, {-kLeadInLength - 2.0f, 0.0f, -kLeadInLength, top});
+    em.extent = std::max(em.extent, kLeadInLength + 2.0f + static_cast<float>(tops.size()));
+}
+
 }  // namespace
 
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
@@ -1287,6 +1304,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     }
     EmitRunOut(em, "leg." + finishLeg->name, finishLeg->name, finishLeg->rows, finishY);
     if (!EmitRides(level, planes, em, out.gaps, error)) return std::nullopt;
+    EmitLeadIn(em, "leg." + level.legs.front().name, level.legs.front().name, level.legs.front().rows);
 
     // One fall volume under everything, turning with the world.
     const float span = 2.0f * em.extent + 80.0f;

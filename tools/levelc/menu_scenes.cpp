@@ -452,7 +452,11 @@ std::string LevelSkeletonJson() {
                                 {"player", {{"ref", "hero"}}},
                                 {"smoothing", 0.04},
                                 {"rotationSmoothing", 0.04}}})));
-    ojson camera = Object("MainCamera", "CameraRig", ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 60}}}));
+    // The camera frames the hero on top of the rig: it looks ahead, keeps his landing in view and never lets
+    // him leave the middle of the picture.
+    ojson camera = Object("MainCamera", "CameraRig",
+                          ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 60}},
+                                        {{"type", "CameraLookAhead"}, {"m_Player", {{"ref", "hero"}}}}}));
     camera["position"] = ojson::array({0, 3, -30});
     s.Add(camera);
     s.Add(Object("Hud", "Skeleton",

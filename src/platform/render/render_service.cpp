@@ -22,6 +22,15 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 RenderService::RenderService(Renderer& renderer) : m_Renderer(renderer) {}
 
+float RenderService::GetAspect() const {
+    return static_cast<float>(std::max(m_Renderer.Width(), 1)) / static_cast<float>(std::max(m_Renderer.Height(), 1));
+}
+
+float FindViewAspect(Engine& engine) {
+    const RenderService* render = engine.GetService<RenderService>();
+    return render ? render->GetAspect() : 1280.0f / 720.0f;
+}
+
 int RenderService::AddOverlay(Overlay overlay) {
     m_Overlays.push_back({m_NextOverlay, std::move(overlay)});
     return m_NextOverlay++;

@@ -34,6 +34,8 @@ public:
     static int WorldOf(Scene& scene);
 
     Renderer& GetRenderer() { return m_Renderer; }
+    // Width over height of the picture drawn.
+    float GetAspect() const;
 
     // Solid colliders of objects with no renderer of their own are drawn with the world's ground look
     // (movers' with its platform look), so level geometry shows without hand-made meshes. Off: only
@@ -60,5 +62,9 @@ private:
     int m_NextOverlay = 1;
     std::string m_WarnedNoCamera;
 };
+
+// Width over height of the picture the engine draws: its render pass's, else the default window's 16:9
+// (headless runs without a picture).
+float FindViewAspect(Engine& engine);
 
 }  // namespace velmar
