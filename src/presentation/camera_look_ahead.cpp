@@ -114,6 +114,8 @@ void CameraLookAhead::Place(bool snap) {
     m_LastHero = hero;
     m_Placed = true;
 
+    // The play plane is what the picture is about: geometry far off it is drawn as scenery.
+    if (Camera* camera = m_Camera.Get()) camera->m_FocusDistance = view.distance;
     const Vec3 local{m_X, m_Y, hero.z - view.distance};
     const SceneObject* rig = GetSceneObject().GetParent();
     GetSceneObject().SetPosition(rig ? rig->GetRotation() * local : local);

@@ -401,6 +401,89 @@ std::vector<int> GroundTops(const std::vector<std::string>& rows) {
     return tops;
 }
 
+// Whether the cell above each column of a box's top is solid (ground or a ramp): a top covered there shows no
+// grass down its sides, so stacked rows read as one cliff, not a grass strip per row.
+std::vector<bool> CoveredTop(const std::vector<std::string>& rows, const Box& b) {
+    const int h = static_cast<int>(rows.size());
+    const int above = static_cast<int>(b.y1);
+    std::vector<bool> covered;
+    for (int x = static_cast<int>(b.x0); x < static_cast<int>(b.x1); ++x) {
+        bool solid = false;
+        if (above < h) {
+            const std::string& row = rows[static_cast<size_t>(h - 1 - above)];
+            solid = x < static_cast<int>(row.size()) &&
+                    (IsSolid(row[static_cast<size_t>(x)]) || IsRamp(row[static_cast<size_t>(x)]));
+        }
+        covered.push_back(solid);
+    }
+    return covered;
+}
+
+// A ground box's renderers: one where its top is all open or all covered, else one per run of columns, each
+// drawing its part of the box, with grass down the sides only where the top is open to the sky.
+ojson GroundRenderers(const std::vector<std::string>& rows, const Box& b) {
+    const std::vector<bool> covered = CoveredTop(rows, b);
+    const float width = b.x1 - b.x0;
+    ojson out = ojson::array();
+    size_t start = 0;
+    for (size_t i = 1; i <= covered.size(); ++i) {
+        if (i < covered.size() && covered[i] == covered[start]) continue;
+        ojson mesh = Emitter::Mesh("Ground");
+        if (covered[start]) mesh["m_Lip"] = 0.0;
+        if (start > 0 || i < covered.size()) {
+            const float x0 = static_cast<float>(start), x1 = static_cast<float>(i);
+            mesh["m_Size"] = ojson::array({(x1 - x0) / width, 1.0, 1.0});
+            mesh["m_Offset"] = ojson::array({((x0 + x1) * 0.5f - width * 0.5f) / width, 0.0, 0.0});
+        }
+        out.push_back(std::move(mesh));
+        start = i;
+    }
+    return out;
+}
+
+// Hazards look like what they do: steel spikes, a spinning saw blade.
+const ojson kSteel = {0.64, 0.66, 0.71, 1.0};
+const ojson kDarkSteel = {0.32, 0.33, 0.36, 1.0};
+
+// A Needle cell: its trigger, drawn as a bed of spikes a little taller than the trigger.
+void EmitNeedle(Emitter& em, const std::string& legId, const std::string& leg, float x, float y) {
+    ojson o = em.Object(em.NextId(leg, "needle"), "Needle", legId, x + 0.5f, y + 0.25f, 0);
+    em.Trigger(o, 1.0f, 0.5f);
+    o["components"] = ojson::array({{{"type", "DeathTrigger"}},
+                                    {{"type", "MeshRenderer"},
+                                     {"m_Shape", "Spikes"},
+                                     {"m_Size", {1.0, 1.4, 1.0}},
+                                     {"m_Offset", {0.0, 0.2, 0.0}},
+                                     {"m_Color", kSteel},
+                                     {"m_EdgeLines", false}}});
+    em.Add(std::move(o));
+}
+
+// A Cutter cell: its trigger, a spinning saw blade in the play plane, and, when it hangs above the ground of
+// its column, an arm down to that ground so it does not float.
+void EmitCutter(Emitter& em, const std::string& legId, const std::string& leg, float x, float y,
+                int groundTop) {
+    const std::string id = em.NextId(leg, "cutter");
+    ojson o = em.Object(id, "Cutter", legId, x + 0.5f, y + 0.5f, 0);
+    em.Trigger(o, 0.9f, 0.9f);
+    o["components"] = ojson::array({{{"type", "DeathTrigger"}}});
+    em.Add(std::move(o));
+    ojson blade = em.Object(id + ".blade", "CutterBlade", legId, x + 0.5f, y + 0.5f, 0);
+    blade["scale"] = Vec(1.25f, 1.25f, 1.0f);
+    blade["components"] = ojson::array(
+        {{{"type", "MeshRenderer"}, {"m_Shape", "Blade"}, {"m_Color", kSteel}, {"m_EdgeLines", false}},
+         {{"type", "SpinVisual"}, {"m_DegreesPerSecond", 300}}});
+    em.Add(std::move(blade));
+    const float reach = y + 0.5f - static_cast<float>(groundTop);
+    if (groundTop < 0 || reach < 1.0f) return;
+    ojson arm = em.Object(id + ".arm", "CutterArm", legId, x + 0.5f,
+                          static_cast<float>(groundTop) + reach * 0.5f, 0.25f);
+    arm["scale"] = Vec(0.25f, reach, 0.25f);
+    arm["components"] =
+        ojson::array({{{"type", "MeshRenderer"}, {"m_Color", kDarkSteel}, {"m_EdgeLines", false}}});
+    em.Add(std::move(arm));
+}
+
 // The finish: a trigger column that catches the hero at any height above its line (a full jump is 10.6 high,
 // and later abilities reach about 34), its sound, a checkered flag on a pole behind the path and a band of
 // light up the line so that it reads from afar.
@@ -1203,6 +1286,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
 
         for (const Box& b : MergeCells(leg.rows, '#')) {
             em.Solid(legId, leg.name, b, "Ground", "solid");
+            em.objects.back()["components"] = GroundRenderers(leg.rows, b);
             em.Earth(legId, leg.name, b);
         }
         for (const Box& b : MergeCells(leg.rows, '-'))
@@ -1230,22 +1314,12 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                         em.Add(std::move(o));
                         break;
                     }
-                    case '^': {
-                        ojson o =
-                            em.Object(em.NextId(leg.name, "needle"), "Needle", legId, x + 0.5f, y + 0.25f, 0);
-                        em.Trigger(o, 1.0f, 0.5f);
-                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}, Emitter::Mesh("Hazard")});
-                        em.Add(std::move(o));
+                    case '^':
+                        EmitNeedle(em, legId, leg.name, x, y);
                         break;
-                    }
-                    case 'x': {
-                        ojson o =
-                            em.Object(em.NextId(leg.name, "cutter"), "Cutter", legId, x + 0.5f, y + 0.5f, 0);
-                        em.Trigger(o, 0.9f, 0.9f);
-                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}, Emitter::Mesh("Hazard")});
-                        em.Add(std::move(o));
+                    case 'x':
+                        EmitCutter(em, legId, leg.name, x, y, GroundTops(leg.rows)[static_cast<size_t>(c)]);
                         break;
-                    }
                     case 'S':
                         if (haveStart) {
                             error = level.file + ": more than one start S";

@@ -91,7 +91,7 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         int pointLights = 0;
         GLint viewProj, tex, cameraPos, cameraForward, sunDir, sunColor, ambientSky, ambientGround, fogColor,
-            fogRange, pointPos, pointColor, pointRange;
+            fogRange, focus, sceneryColor, scenery, pointPos, pointColor, pointRange;
     };
     // Variants by the number of point lights they take; a frame uses the smallest that fits.
     static constexpr int kLightVariants[] = {0, 2, 4, 8};
@@ -105,6 +105,10 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         GLint top, horizon;
     } sky;
+    struct BackdropProgram {
+        GLuint id = 0;
+        GLint tex;
+    } backdrop;
 
     std::unordered_map<MeshId, GpuMesh> meshes;
     // (side, top) texture pairs as two-layer arrays, made on first use.
@@ -170,6 +174,7 @@ struct GlRenderer::Impl {
     void BeginFrame(const DrawList& list, GlRenderer& renderer, int width, int height);
     void OpaqueMeshPass(const DrawList& list);
     void SkyPass(const DrawList& list);
+    void BackdropPass(const DrawList& list);
     void SpritePass(const DrawList& list);
     void TransparentMeshPass(const DrawList& list);
     void LinePass(const DrawList& list);

@@ -47,6 +47,8 @@ public:
 private:
     Material MaterialFor(const class MeshRenderer& m, const WorldTheme& theme);
     void AddColliderVisual(const class Collider& c, const WorldTheme& theme, DrawList& list);
+    // The world's backdrop layers, placed for the list's camera.
+    void AddBackdrop(const WorldTheme& theme, DrawList& list);
     Material SurfaceMaterial(const SurfaceStyle& style);
     const WorldTheme& Theme(int world);
 
