@@ -65,6 +65,13 @@ ojson Text(const std::string& text, float size, const char* align = "MiddleCente
             {"m_RaycastTarget", false}};
 }
 
+// A text that shrinks (to half its size at most) until it fits its box.
+ojson Fitted(ojson text) {
+    text["m_BestFit"] = true;
+    text["m_MinFontSize"] = text["m_FontSize"].get<float>() * 0.5f;
+    return text;
+}
+
 ojson Image(ojson color, bool raycast = true) {
     return {{"type", "UiImage"}, {"m_Color", std::move(color)}, {"m_RaycastTarget", raycast}};
 }
@@ -87,14 +94,14 @@ ojson Object(const std::string& id, const std::string& parent, ojson components,
 struct Scene {
     ojson objects = ojson::array();
     void Add(ojson o) { objects.push_back(std::move(o)); }
-    // A labelled button.
+    // A labelled button; the label shrinks to fit a narrow button.
     void Button(const std::string& id, const std::string& parent, ojson rect, const std::string& label,
                 float size, ojson onClick, ojson color = C4(0.18f, 0.32f, 0.52f)) {
         Add(Object(id, parent,
                    ojson::array({std::move(rect),
                                  Image(std::move(color)),
                                  {{"type", "Button"}, {"m_OnClick", std::move(onClick)}}})));
-        Add(Object(id + "Label", id, ojson::array({Rect(0, 0, 1, 1, 4), Text(label, size)})));
+        Add(Object(id + "Label", id, ojson::array({Rect(0, 0, 1, 1, 4), Fitted(Text(label, size))})));
     }
     std::string Dump(const std::string& name) const {
         std::ostringstream s;
@@ -214,11 +221,17 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
              ojson::array({Listener("Menu", "LevelSelection", "ShowLeaderBoard")}));
     s.Button("AchievementsButton", "MainPanel", Rect(0.505f, 0.21f, 0.7f, 0.3f), "Achievements", 26,
              ojson::array({Listener("Menu", "LevelSelection", "ShowAchivment")}));
+    // No-break spaces inside each phrase: a narrow window wraps the line between phrases only.
+    std::string controls;
+    for (const char* phrase : {"Move: arrows / A D / left stick", "Jump: Space / Z / (A)", "Down: S / arrow down",
+                               "Menus: Enter or click"}) {
+        std::string p = phrase;
+        for (size_t at = p.find(' '); at != std::string::npos; at = p.find(' ', at + 2)) p.replace(at, 1, "\u00a0");
+        controls += (controls.empty() ? "" : "     ") + p;
+    }
     s.Add(Object("Controls", "MainPanel",
                  ojson::array({Rect(0.02f, 0.02f, 0.98f, 0.17f),
-                               Text("Move: arrows / A D / left stick     Jump: Space / Z / (A)     "
-                                    "Down: S / arrow down     Menus: Enter or click",
-                                    22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
+                               Fitted(Text(controls, 22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f)))})));
 
     // The level panel: three worlds side by side, eight levels each.
     s.Add(Object("LevelPanel", "Menu", ojson::array({Rect(0, 0, 1, 1)}), false));
@@ -402,11 +415,11 @@ std::string ResultsSceneJson(const std::vector<Targets>& targets) {
         const float x0 = 0.3f + (i - 1) * 0.14f;
         s.Add(Object("StarSlot" + std::to_string(i), "Results",
                      ojson::array({Rect(x0, 0.58f, x0 + 0.12f, 0.78f),
-                                   Text("\u2606", 110, "MiddleCenter", C4(0.4f, 0.45f, 0.5f))})));
-        s.Add(
-            Object("Star" + std::to_string(i), "StarSlot" + std::to_string(i),
-                   ojson::array({Rect(0, 0, 1, 1), Text("\u2605", 110, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
-                   false));
+                                   Fitted(Text("\u2606", 110, "MiddleCenter", C4(0.4f, 0.45f, 0.5f)))})));
+        s.Add(Object("Star" + std::to_string(i), "StarSlot" + std::to_string(i),
+                     ojson::array({Rect(0, 0, 1, 1),
+                                   Fitted(Text("\u2605", 110, "MiddleCenter", C4(1, 0.85f, 0.3f)))}),
+                     false));
     }
     s.Add(Object("RunTimeLabel", "Results",
                  ojson::array({Rect(0.1f, 0.47f, 0.5f, 0.57f), Text("Time", 32, "MiddleRight")})));
