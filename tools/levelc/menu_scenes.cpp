@@ -124,9 +124,11 @@ ojson LevelRecords(const std::vector<Targets>& targets) {
 ojson Transition() {
     ojson tips = ojson::array();
     for (const std::string& t : LoadingTips()) tips.push_back(t);
+    ojson from = ojson::array();
+    for (int level : LoadingTipLevels()) from.push_back(level);
     return {{"id", "transition"},
             {"template", "transition_screen"},
-            {"overrides", ojson::array({{{"type", "SceneLoader"}, {"Tips", tips}}})}};
+            {"overrides", ojson::array({{{"type", "SceneLoader"}, {"Tips", tips}, {"TipsFromLevel", from}}})}};
 }
 
 ojson Template(const std::string& id, const std::string& name, const std::string& parent = "") {
@@ -168,6 +170,13 @@ const std::vector<std::string>& LoadingTips() {
         "20 stars open the Woodlands, 40 open Olympia.",
     };
     return tips;
+}
+
+const std::vector<int>& LoadingTipLevels() {
+    // Where each move is taught (the level plan): jumps from the start, checkpoints in level 2, corners in 3,
+    // ledges in 4, slides in 5, planks in 7; the star gates are news from the start.
+    static const std::vector<int> levels = {1, 1, 4, 3, 5, 7, 2, 1};
+    return levels;
 }
 
 std::vector<Targets> LevelTargets(const std::vector<LevelSource>& sources) {
@@ -265,7 +274,8 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                      Image(C4(0.24f, 0.36f, 0.55f)),
                      {{"type", "Button"},
                       {"m_OnClick", ojson::array({Listener("Menu", "LevelSelection", "StartSelectedLevel",
-                                                           std::to_string(n + 1))})}}})));
+                                                           std::to_string(n + 1))})}},
+                     {{"type", "LockedMark"}, {"mark", Ref(id + "Lock")}}})));
             // Children in the order the menu reads them: label, empty mark, 1-3 stars, best time.
             s.Add(Object(id + "Number", id,
                          ojson::array({Rect(0, 0.62f, 1, 1, 2), Text(std::to_string(n), 30)})));
@@ -284,6 +294,13 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
             s.Add(Object(id + "Best", id,
                          ojson::array({Rect(0, 0, 1, 0.32f, 2),
                                        Text("--:--:--", 22, "MiddleCenter", C4(0.85f, 0.9f, 1))})));
+            // Last, over the rest: a padlock on a shaded tile while the level is locked.
+            s.Add(Object(id + "Lock", id,
+                         ojson::array({Rect(0, 0, 1, 1), Image(C4(0.05f, 0.07f, 0.11f, 0.55f), false)}), false));
+            ojson lock = Image(C4(0.95f, 0.82f, 0.45f), false);
+            lock["m_Sprite"] = "ui/lock";
+            lock["m_PreserveAspect"] = true;
+            s.Add(Object(id + "LockIcon", id + "Lock", ojson::array({Rect(0.3f, 0.22f, 0.7f, 0.78f), lock})));
         }
         if (w > 0) {
             const std::string lock = "LockWorld" + std::to_string(w + 1);
@@ -409,12 +426,20 @@ std::string ResultsSceneJson(const std::vector<Targets>& targets) {
     s.Add(Object("Background", "Results",
                  ojson::array({Rect(0, 0, 1, 1), Image(C4(0.11f, 0.16f, 0.24f), false)})));
     s.Add(Object("Heading", "Results",
-                 ojson::array({Rect(0.05f, 0.86f, 0.95f, 0.97f), Text("Level complete!", 48)})));
-    s.Add(Object("LevelTitle", "Results", ojson::array({Rect(0.05f, 0.78f, 0.95f, 0.86f), Text("", 34)})));
+                 ojson::array({Rect(0.05f, 0.88f, 0.95f, 0.98f), Fitted(Text("Level complete!", 46))})));
+    // The finished level's name, then its world and number.
+    ojson names = ojson::array();
+    for (const Targets& t : targets) names.push_back(t.title);
+    s.Add(Object("LevelName", "Results",
+                 ojson::array({Rect(0.05f, 0.81f, 0.95f, 0.88f),
+                               Fitted(Text("", 36, "MiddleCenter", C4(1, 0.85f, 0.3f))),
+                               {{"type", "LevelNameText"}, {"names", names}, {"text", Ref("LevelName")}}})));
+    s.Add(Object("LevelTitle", "Results",
+                 ojson::array({Rect(0.05f, 0.76f, 0.95f, 0.81f), Text("", 24, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
     for (int i = 1; i <= 3; ++i) {
         const float x0 = 0.3f + (i - 1) * 0.14f;
         s.Add(Object("StarSlot" + std::to_string(i), "Results",
-                     ojson::array({Rect(x0, 0.58f, x0 + 0.12f, 0.78f),
+                     ojson::array({Rect(x0, 0.57f, x0 + 0.12f, 0.76f),
                                    Fitted(Text("\u2606", 110, "MiddleCenter", C4(0.4f, 0.45f, 0.5f)))})));
         s.Add(Object("Star" + std::to_string(i), "StarSlot" + std::to_string(i),
                      ojson::array({Rect(0, 0, 1, 1),
