@@ -327,56 +327,68 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
     s.Add(Object("StoryRig", "",
                  ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 60}}, {{"type", "RectTransform"}}}),
                  false));
-    s.Add(Object("StorySky", "StoryRig", ojson::array({Rect(0, 0, 1, 1), Image(C4(0.02f, 0.02f, 0.05f))})));
+    // A field at dusk, the humming cube, the hero walking up to it; the burst and the title over them.
+    const auto picture = [](const char* sprite, ojson color = C4(1, 1, 1)) {
+        ojson image = Image(std::move(color), false);
+        image["m_Sprite"] = sprite;
+        image["m_PreserveAspect"] = true;
+        return image;
+    };
+    s.Add(Object("StorySky", "StoryRig", ojson::array({Rect(0, 0, 1, 1), Image(C4(0.16f, 0.13f, 0.32f))})));
+    ojson field = Image(C4(1, 1, 1), false);
+    field["m_Sprite"] = "art/story_field";
+    s.Add(Object("StoryField", "StorySky", ojson::array({Rect(0, 0, 1, 1), field})));
     s.Add(Object("StoryStage", "StorySky", ojson::array({Rect(0, 0, 1, 1)})));
     s.Add(Object(
         "StoryCube", "StoryStage",
         ojson::array(
-            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(120, 120)}},
-             Image(C4(0.4f, 0.8f, 1.0f))})));
+            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(220, 220)}},
+             picture("art/story_cube")})));
     s.Add(Object(
         "StoryHero", "StoryStage",
         ojson::array(
-            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(-160, -60)}, {"m_SizeDelta", V2(40, 80)}},
-             Image(C4(0.9f, 0.5f, 0.3f))})));
+            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(-300, -40)}, {"m_SizeDelta", V2(150, 150)}},
+             picture("art/story_hero")})));
     s.Add(Object(
         "StoryBurst", "StoryStage",
         ojson::array(
             {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(10, 10)}},
-             Image(C4(1.0f, 0.95f, 0.6f, 0.9f))}),
+             picture("art/story_burst")}),
         false));
-    s.Add(Object("StoryText", "StoryStage",
-                 ojson::array({Rect(0.05f, 0.05f, 0.95f, 0.25f),
-                               Text("Far from home, a cube hums in the fields...", 32)})));
-    s.Add(Object("StoryTitle", "StoryStage",
-                 ojson::array({Rect(0.05f, 0.7f, 0.95f, 0.9f),
-                               Text("VELMAR TARROWICK", 64, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
-                 false));
+    ojson storyText = Fitted(Text("Far from home, a cube hums in the fields...", 32));
+    storyText["m_OutlineWidth"] = 2.0f;
+    storyText["m_OutlineColor"] = C4(0.05f, 0.04f, 0.1f);
+    s.Add(Object("StoryText", "StoryStage", ojson::array({Rect(0.05f, 0.05f, 0.95f, 0.25f), storyText})));
+    // Gold with a dark outline: it reads over the bright burst and the dark field alike.
+    ojson title = Fitted(Text("VELMAR TARROWICK", 64, "MiddleCenter", C4(1, 0.85f, 0.3f)));
+    title["m_OutlineWidth"] = 4.0f;
+    title["m_OutlineColor"] = C4(0.12f, 0.05f, 0.01f);
+    s.Add(Object("StoryTitle", "StoryStage", ojson::array({Rect(0.05f, 0.7f, 0.95f, 0.9f), title}), false));
     ojson keys = ojson::array({
         {{"target", Ref("StoryHero")},
          {"time", 0.0},
-         {"position", ojson::array({-160, -60, 0})},
-         {"size", V2(40, 80)}},
+         {"position", ojson::array({-300, -40, 0})},
+         {"size", V2(150, 150)}},
         {{"target", Ref("StoryHero")},
          {"time", 1.5},
-         {"position", ojson::array({-60, -60, 0})},
-         {"size", V2(40, 80)}},
+         {"position", ojson::array({-150, -40, 0})},
+         {"size", V2(150, 150)}},
         {{"target", Ref("StoryHero")},
          {"time", 2.2},
-         {"position", ojson::array({-60, -60, 0})},
-         {"size", V2(40, 80)}},
+         {"position", ojson::array({-150, -40, 0})},
+         {"size", V2(150, 150)}},
         {{"target", Ref("StoryHero")},
          {"time", 3.4},
          {"position", ojson::array({-900, 400, 0})},
-         {"size", V2(10, 20)}},
+         {"size", V2(24, 24)}},
         {{"target", Ref("StoryCube")},
          {"time", 0.0},
          {"position", ojson::array({0, 40, 0})},
-         {"size", V2(120, 120)}},
+         {"size", V2(220, 220)}},
         {{"target", Ref("StoryCube")},
          {"time", 2.0},
          {"position", ojson::array({0, 40, 0})},
-         {"size", V2(150, 150)}},
+         {"size", V2(270, 270)}},
         {{"target", Ref("StoryCube")},
          {"time", 2.2},
          {"position", ojson::array({0, 40, 0})},

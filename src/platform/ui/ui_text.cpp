@@ -1,6 +1,7 @@
 #include "platform/ui/ui_text.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/registry.hpp"
 #include "platform/render/draw_list.hpp"
@@ -101,7 +102,22 @@ void UiText::Draw(UiDrawContext& context, const UiRect& rect) const {
     if (c.a <= 0.0f) return;
     const float scale = context.canvas.GetScaleFactor();
     const float size = FittedFontSize(rect, scale);
-    for (const UiTextLine& line : LayoutAt(rect, scale, size)) {
+    const std::vector<UiTextLine> lines = LayoutAt(rect, scale, size);
+    if (m_OutlineWidth > 0.0f && m_OutlineColor.a > 0.0f) {
+        Color outline = m_OutlineColor;
+        outline.a *= c.a;
+        const float d = m_OutlineWidth * scale;
+        for (const UiTextLine& line : lines) {
+            if (line.text.empty()) continue;
+            const Vec2 p = context.canvas.ToScreen(Vec2{line.left, line.top});
+            for (int k = 0; k < 8; ++k) {
+                const float a = 0.7853982f * static_cast<float>(k);
+                context.list.AddUiText(line.text, p.x + std::cos(a) * d, p.y + std::sin(a) * d, size * scale,
+                                       outline);
+            }
+        }
+    }
+    for (const UiTextLine& line : lines) {
         if (line.text.empty()) continue;
         const Vec2 p = context.canvas.ToScreen(Vec2{line.left, line.top});
         context.list.AddUiText(line.text, p.x, p.y, size * scale, c);
@@ -117,6 +133,8 @@ void UiText::Reflect(FieldVisitor& v) {
     v.Field("m_LineSpacing", m_LineSpacing);
     v.Field("m_BestFit", m_BestFit);
     v.Field("m_MinFontSize", m_MinFontSize);
+    v.Field("m_OutlineWidth", m_OutlineWidth);
+    v.Field("m_OutlineColor", m_OutlineColor);
 }
 
 VELMAR_REGISTER_COMPONENT(UiText);

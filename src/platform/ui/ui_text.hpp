@@ -2,7 +2,7 @@
 // A text element: UTF-8, DejaVu Sans, wrapped at word boundaries to its rectangle's width and aligned in
 // it. The font size is in canvas units (one line's height), so text scales with the canvas. A no-break space
 // (U+00A0) keeps the words around it on one line. With best fit the text shrinks, down to a minimum size,
-// until it fits its rectangle.
+// until it fits its rectangle; an outline keeps it readable over a bright or busy picture.
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +55,9 @@ public:
     float m_LineSpacing = 1.0f;  // times the font size between line tops
     bool m_BestFit = false;
     float m_MinFontSize = 10.0f;
+    // An outline drawn behind the glyphs (canvas units; 0: none), so the text reads over any picture.
+    float m_OutlineWidth = 0.0f;
+    Color m_OutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 
 private:
     std::vector<UiTextLine> LayoutAt(const UiRect& rect, float canvasScale, float fontSize) const;
