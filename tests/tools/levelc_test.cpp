@@ -161,6 +161,20 @@ leg a
     EXPECT_FALSE(byId.count("a.cutter.2.arm")) << "the cutter in the lower row stands on it";
 }
 
+// A pit shows a dark wall at the back, down from its lower rim; it takes no part in play.
+TEST(LevelSource, PitsReadAsDrops) {
+    auto byId = Expand(kSmall);
+    const auto& pit = byId["a.chasm.1"];
+    ASSERT_FALSE(pit.is_null());
+    EXPECT_FALSE(pit.contains("colliders"));
+    EXPECT_FLOAT_EQ(pit["position"][0].get<float>(), 7.0f) << "the pit of columns 6 and 7";
+    EXPECT_FLOAT_EQ(pit["scale"][0].get<float>(), 2.0f);
+    EXPECT_FLOAT_EQ(pit["position"][1].get<float>() + pit["scale"][1].get<float>() * 0.5f, 2.0f)
+        << "up to the rims' height";
+    EXPECT_GT(pit["position"][2].get<float>(), 1.0f) << "behind the play plane";
+    EXPECT_TRUE(byId.count("a.chasm.2")) << "the pit of columns 19 and 20";
+}
+
 TEST(LevelSource, ReportsGapsBeyondReach) {
     std::string error;
     auto level = ParseLevel(

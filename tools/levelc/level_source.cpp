@@ -1198,6 +1198,42 @@ bool EmitRides(const LevelSource& level, const std::vector<Leg>& planes, Emitter
     return true;
 }
 
+// A pit (a run of columns with no ground in the bottom row) shows a dark back wall down from the lower of its
+// rims, so that it reads as a drop to death and not as a view of the fields beyond. Visual only.
+void EmitChasms(Emitter& em, const std::string& legId, const std::string& leg,
+                const std::vector<std::string>& rows) {
+    if (rows.empty()) return;
+    const std::string& bottom = rows.back();
+    const std::vector<int> tops = GroundTops(rows);
+    const int width = static_cast<int>(tops.size());
+    // Water on the bottom row is a pool with a floor, not a pit.
+    const auto open = [&](int x) {
+        if (x >= static_cast<int>(bottom.size())) return true;
+        const char c = bottom[static_cast<size_t>(x)];
+        return !IsGround(c) && c != '~';
+    };
+    for (int x = 0; x < width;) {
+        if (!open(x)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < width && open(end)) ++end;
+        if (x > 0 && end < width) {
+            const float rim = static_cast<float>(
+                std::min(tops[static_cast<size_t>(x - 1)], tops[static_cast<size_t>(end)]));
+            const float x0 = static_cast<float>(x), x1 = static_cast<float>(end);
+            ojson wall = em.Object(em.NextId(leg, "chasm"), "Chasm", legId, (x0 + x1) * 0.5f,
+                                   (rim - kEarthDepth) * 0.5f, kSlabDepth * 0.5f - 0.25f);
+            wall["scale"] = Vec(x1 - x0, rim + kEarthDepth, 0.5f);
+            wall["components"] = ojson::array(
+                {{{"type", "MeshRenderer"}, {"m_Color", {0.09, 0.07, 0.07, 1.0}}, {"m_EdgeLines", false}}});
+            em.Add(std::move(wall));
+        }
+        x = end;
+    }
+}
+
 // Before the first column: ground as high as the first column's, closed by a wall, so that the level opens
 // on land rather than a cliff into the sky, and running back from the start meets a wall, not a fall.
 constexpr float kLeadInLength = 40.0f;
@@ -1353,6 +1389,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             }
         }
 
+        EmitChasms(em, legId, leg.name, leg.rows);
         // Gaps in the walkable surface, checked against a plain running jump in this world.
         const std::vector<int> tops = GroundTops(leg.rows);
         const size_t firstGap = out.gaps.size();
