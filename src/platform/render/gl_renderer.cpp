@@ -27,12 +27,13 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     d.sky.top = glGetUniformLocation(d.sky.id, "uTop");
     d.sky.horizon = glGetUniformLocation(d.sky.id, "uHorizon");
     d.backdrop.tex = glGetUniformLocation(d.backdrop.id, "uTex");
-    for (int v = 0; v < 4; ++v) {
-        Impl::MeshProgram& m = d.meshVariants[v];
-        m.pointLights = Impl::kLightVariants[v];
-        m.id = gl::LinkProgram(
-            gl::kMeshVertex, gl::kMeshFragment, "mesh",
-            "#version 330 core\n#define POINT_LIGHTS " + std::to_string(m.pointLights) + "\n");
+    for (int v = 0; v < 8; ++v) {
+        const bool scenery = v >= 4;
+        Impl::MeshProgram& m = scenery ? d.sceneryVariants[v - 4] : d.meshVariants[v];
+        m.pointLights = Impl::kLightVariants[v % 4];
+        m.id = gl::LinkProgram(gl::kMeshVertex, gl::kMeshFragment, "mesh",
+                               "#version 330 core\n#define POINT_LIGHTS " + std::to_string(m.pointLights) +
+                                   "\n#define SCENERY " + (scenery ? "1" : "0") + "\n");
         if (!m.id) return nullptr;
         const GLuint mp = m.id;
         m.viewProj = glGetUniformLocation(mp, "uViewProj");
@@ -129,6 +130,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &d.unlitVao);
     glDeleteVertexArrays(1, &d.skyVao);
     for (auto& m : d.meshVariants) glDeleteProgram(m.id);
+    for (auto& m : d.sceneryVariants) glDeleteProgram(m.id);
     glDeleteProgram(d.unlit.id);
     glDeleteProgram(d.sky.id);
     glDeleteProgram(d.backdrop.id);

@@ -94,8 +94,11 @@ struct GlRenderer::Impl {
             fogRange, focus, sceneryColor, scenery, pointPos, pointColor, pointRange;
     };
     // Variants by the number of point lights they take; a frame uses the smallest that fits.
+    // With SCENERY the program fades geometry behind the camera's focus plane; frames without a focus use
+    // the plain ones, which skip that work per pixel.
     static constexpr int kLightVariants[] = {0, 2, 4, 8};
     MeshProgram meshVariants[4];
+    MeshProgram sceneryVariants[4];
     MeshProgram* mesh = &meshVariants[0];
     struct UnlitProgram {
         GLuint id = 0;

@@ -29,7 +29,9 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec2 uFogRange;
+#if SCENERY
 uniform vec4 uFocus;  // a point of the focus plane, and 1 when there is one
+#endif
 #if POINT_LIGHTS > 0
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -39,7 +41,9 @@ out vec2 vEdge;    // in-face local position times scale, for the distance to bo
 out float vBelow;  // side faces: world units below the top, minus the lip
 out vec3 vLight;
 out float vFog;
+#if SCENERY
 out float vPlaneDist;  // along the view, beyond the focus plane
+#endif
 flat out float vLayer;
 flat out vec2 vHalfSize;
 flat out vec4 vColor;
@@ -109,7 +113,9 @@ void main() {
     // Fog by depth along the view, clamped per pixel: depth is linear over a face, so a long ground slab whose
     // ends lie in the fog is not fogged all along (as distance worked out at its corners would be).
     vFog = (dot(wp.xyz - uCameraPos, uCameraForward) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3);
+#if SCENERY
     vPlaneDist = uFocus.w * dot(wp.xyz - uFocus.xyz, uCameraForward);
+#endif
     vColor = iColor;
     vEdgeLines = iParams.w;
     gl_Position = uViewProj * wp;
@@ -126,7 +132,9 @@ in vec2 vEdge;
 in float vBelow;
 in vec3 vLight;
 in float vFog;
+#if SCENERY
 in float vPlaneDist;
+#endif
 flat in float vLayer;
 flat in vec2 vHalfSize;
 flat in vec4 vColor;
@@ -134,8 +142,10 @@ flat in float vEdgeLines;
 flat in float vLip;
 uniform sampler2DArray uTex;
 uniform vec3 uFogColor;
+#if SCENERY
 uniform vec3 uSceneryColor;
 uniform vec3 uScenery;  // fade start, fade end, amount
+#endif
 #if POINT_LIGHTS > 0
 uniform vec3 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
@@ -170,9 +180,12 @@ void main() {
     float e = min(edge.x, edge.y);
     shade *= mix(1.0, 0.62 + 0.38 * clamp((e - 0.02) * 14.0, 0.0, 1.0), vEdgeLines);
     vec3 color = mix(tex.rgb * light * shade, uFogColor, clamp(vFog, 0.0, 1.0));
+#if SCENERY
     // Only what lies beyond the play plane recedes: geometry swinging in front of it during a turn stays solid.
     float away = clamp((vPlaneDist - uScenery.x) / max(uScenery.y - uScenery.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(color, uSceneryColor, away * uScenery.z), vColor.a * tex.a);
+    color = mix(color, uSceneryColor, away * uScenery.z);
+#endif
+    fragColor = vec4(color, vColor.a * tex.a);
 }
 )";
 
