@@ -126,9 +126,10 @@ ojson Transition() {
     for (const std::string& t : LoadingTips()) tips.push_back(t);
     ojson from = ojson::array();
     for (int level : LoadingTipLevels()) from.push_back(level);
-    return {{"id", "transition"},
-            {"template", "transition_screen"},
-            {"overrides", ojson::array({{{"type", "SceneLoader"}, {"Tips", tips}, {"TipsFromLevel", from}}})}};
+    return {
+        {"id", "transition"},
+        {"template", "transition_screen"},
+        {"overrides", ojson::array({{{"type", "SceneLoader"}, {"Tips", tips}, {"TipsFromLevel", from}}})}};
 }
 
 ojson Template(const std::string& id, const std::string& name, const std::string& parent = "") {
@@ -232,10 +233,11 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
              ojson::array({Listener("Menu", "LevelSelection", "ShowAchivment")}));
     // No-break spaces inside each phrase: a narrow window wraps the line between phrases only.
     std::string controls;
-    for (const char* phrase : {"Move: arrows / A D / left stick", "Jump: Space / Z / (A)", "Down: S / arrow down",
-                               "Menus: Enter or click"}) {
+    for (const char* phrase : {"Move: arrows / A D / left stick", "Jump: Space / Z / (A)",
+                               "Down: S / arrow down", "Menus: Enter or click"}) {
         std::string p = phrase;
-        for (size_t at = p.find(' '); at != std::string::npos; at = p.find(' ', at + 2)) p.replace(at, 1, "\u00a0");
+        for (size_t at = p.find(' '); at != std::string::npos; at = p.find(' ', at + 2))
+            p.replace(at, 1, "\u00a0");
         controls += (controls.empty() ? "" : "     ") + p;
     }
     s.Add(Object("Controls", "MainPanel",
@@ -296,7 +298,8 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                                        Text("--:--:--", 22, "MiddleCenter", C4(0.85f, 0.9f, 1))})));
             // Last, over the rest: a padlock on a shaded tile while the level is locked.
             s.Add(Object(id + "Lock", id,
-                         ojson::array({Rect(0, 0, 1, 1), Image(C4(0.05f, 0.07f, 0.11f, 0.55f), false)}), false));
+                         ojson::array({Rect(0, 0, 1, 1), Image(C4(0.05f, 0.07f, 0.11f, 0.55f), false)}),
+                         false));
             ojson lock = Image(C4(0.95f, 0.82f, 0.45f), false);
             lock["m_Sprite"] = "ui/lock";
             lock["m_PreserveAspect"] = true;
@@ -344,11 +347,11 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
         ojson::array(
             {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(220, 220)}},
              picture("art/story_cube")})));
-    s.Add(Object(
-        "StoryHero", "StoryStage",
-        ojson::array(
-            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(-300, -40)}, {"m_SizeDelta", V2(150, 150)}},
-             picture("art/story_hero")})));
+    s.Add(Object("StoryHero", "StoryStage",
+                 ojson::array({{{"type", "RectTransform"},
+                                {"m_AnchoredPosition", V2(-300, -40)},
+                                {"m_SizeDelta", V2(150, 150)}},
+                               picture("art/story_hero")})));
     s.Add(Object(
         "StoryBurst", "StoryStage",
         ojson::array(
@@ -447,16 +450,17 @@ std::string ResultsSceneJson(const std::vector<Targets>& targets) {
                                Fitted(Text("", 36, "MiddleCenter", C4(1, 0.85f, 0.3f))),
                                {{"type", "LevelNameText"}, {"names", names}, {"text", Ref("LevelName")}}})));
     s.Add(Object("LevelTitle", "Results",
-                 ojson::array({Rect(0.05f, 0.76f, 0.95f, 0.81f), Text("", 24, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
+                 ojson::array({Rect(0.05f, 0.76f, 0.95f, 0.81f),
+                               Text("", 24, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
     for (int i = 1; i <= 3; ++i) {
         const float x0 = 0.3f + (i - 1) * 0.14f;
         s.Add(Object("StarSlot" + std::to_string(i), "Results",
                      ojson::array({Rect(x0, 0.57f, x0 + 0.12f, 0.76f),
                                    Fitted(Text("\u2606", 110, "MiddleCenter", C4(0.4f, 0.45f, 0.5f)))})));
-        s.Add(Object("Star" + std::to_string(i), "StarSlot" + std::to_string(i),
-                     ojson::array({Rect(0, 0, 1, 1),
-                                   Fitted(Text("\u2605", 110, "MiddleCenter", C4(1, 0.85f, 0.3f)))}),
-                     false));
+        s.Add(Object(
+            "Star" + std::to_string(i), "StarSlot" + std::to_string(i),
+            ojson::array({Rect(0, 0, 1, 1), Fitted(Text("\u2605", 110, "MiddleCenter", C4(1, 0.85f, 0.3f)))}),
+            false));
     }
     s.Add(Object("RunTimeLabel", "Results",
                  ojson::array({Rect(0.1f, 0.47f, 0.5f, 0.57f), Text("Time", 32, "MiddleRight")})));
