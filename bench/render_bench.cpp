@@ -77,6 +77,20 @@ BENCHMARK(BM_RenderFrameCourse)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// The same course seen by a camera that frames a play plane, as the level camera does: the world's backdrop
+// fills the open sky and geometry behind the plane recedes (the cost of both against RenderFrame/Course).
+void BM_RenderFrameCourseFramed(benchmark::State& state) {
+    RunFrames(state, [](Scene& scene) {
+        const RenderCourse course = BuildRenderCourse(scene, 1);
+        course.camera->GetComponent<Camera>()->m_FocusDistance = 30.0f;
+    });
+}
+BENCHMARK(BM_RenderFrameCourseFramed)
+    ->Name("RenderFrame/CourseFramed")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 // The CPU side alone: walking the scene into a draw list.
 void BM_CollectBoxes(benchmark::State& state) {
     NullRenderer null;

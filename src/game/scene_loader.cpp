@@ -1,10 +1,12 @@
 #include "game/scene_loader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
 #include "game/flow_text.hpp"
 #include "game/game_prefs.hpp"
+#include "game/progress.hpp"
 #include "game/transition_cover.hpp"
 #include "game/ui_bridge.hpp"
 #include "platform/class_wide.hpp"
@@ -29,8 +31,12 @@ void SceneLoader::Reflect(FieldVisitor& v) {
     v.Field("transition", transition);
     v.Field("transitionDuration", transitionDuration);
     v.Field("Tips", Tips);
+    v.Field("TipsFromLevel", TipsFromLevel);
     v.Field("TipsImages", TipsImages);
     v.Field("tipsText", tipsText);
+    v.Field("loadErrorPanel", loadErrorPanel);
+    v.Field("loadErrorTitle", loadErrorTitle);
+    v.Field("loadErrorText", loadErrorText);
 }
 
 void SceneLoader::OnCreate() {
@@ -80,7 +86,9 @@ bool SceneLoader::LoadNextScene(int index) {
     m_LoadPending = true;
     StartSequence(LoadScene(index));
     if (!Tips.empty()) {
-        const int a = GetEngine().GetRandom().Range(0, static_cast<int>(Tips.size()));
+        const std::vector<int> eligible = EligibleTips(index);
+        const int a = eligible[static_cast<size_t>(
+            GetEngine().GetRandom().Range(0, static_cast<int>(eligible.size())))];
         const std::string& tip = Tips[static_cast<size_t>(a)];
         if (PrefsStore* prefs = FindPrefs(GetEngine())) {
             prefs->SetString("tip", tip);
@@ -89,6 +97,24 @@ bool SceneLoader::LoadNextScene(int index) {
         ShowTip(a, tip);
     }
     return true;
+}
+
+std::vector<int> SceneLoader::EligibleTips(int index) const {
+    // The highest level reached: the one unlocked last, the one being played, or the one being loaded.
+    int reached = std::max(index, kFirstLevelBuildIndex);
+    if (const PrefsStore* prefs = FindPrefs(GetEngine())) {
+        reached = std::max({reached, ReadMaxLevel(*prefs), ReadLevelAt(*prefs)});
+    }
+    const int level = std::clamp(reached - 1, 1, kLevelCount);
+    std::vector<int> eligible;
+    for (size_t i = 0; i < Tips.size(); ++i) {
+        if (i >= TipsFromLevel.size() || TipsFromLevel[i] <= level) eligible.push_back(static_cast<int>(i));
+    }
+    // A list that leaves nothing (every tip for later levels) shows them all rather than none.
+    if (eligible.empty()) {
+        for (size_t i = 0; i < Tips.size(); ++i) eligible.push_back(static_cast<int>(i));
+    }
+    return eligible;
 }
 
 Sequence SceneLoader::LoadScene(int index) {
@@ -105,9 +131,33 @@ Sequence SceneLoader::LoadScene(int index) {
         // A load that works replaces this scene (and ends this sequence) at the end of this frame.
         co_await NextFrame{};
     }
-    // Still here: the load was refused (the engine logged why). Uncover the scene and take new requests.
+    // Still here: the load was refused (the engine logged why). Uncover the scene, say why on the screen and
+    // take new requests: the scene left running stays usable.
     m_LoadPending = false;
     if (SceneObject* screen = transition.Get()) screen->SetActive(false);
+    ShowLoadError(index);
+}
+
+void SceneLoader::ShowLoadError(int index) {
+    SceneObject* panel = loadErrorPanel.Get();
+    if (!panel) return;
+    std::string what = "The scene " + std::to_string(index);
+    if (index == 0) what = "The menu";
+    if (index == 1) what = "The results";
+    if (index >= 2) what = "Level " + std::to_string(index - 1);
+    SetObjectText(loadErrorTitle.Get(), what + " could not be opened");
+    const std::string& why = GetEngine().GetLastLoadError();
+    SetObjectText(loadErrorText.Get(), why.empty() ? std::string("The scene file could not be read.") : why);
+    panel->SetActive(true);
+}
+
+void SceneLoader::DismissLoadError() {
+    if (SceneObject* panel = loadErrorPanel.Get()) panel->SetActive(false);
+}
+
+bool SceneLoader::IsShowingLoadError() const {
+    const SceneObject* panel = loadErrorPanel.Get();
+    return panel && panel->IsActiveInHierarchy();
 }
 
 bool SceneLoader::RequestSceneLoad(Engine& engine, int index) {
@@ -127,6 +177,7 @@ bool SceneLoader::IsTransitionPending(Engine& engine) {
 }
 
 VELMAR_REGISTER_COMPONENT(SceneLoader);
+VELMAR_REGISTER_METHOD(SceneLoader, DismissLoadError);
 // Buttons pass the build index as their argument.
 namespace {
 [[maybe_unused]] const bool velmar_method_SceneLoader_LoadNextScene =

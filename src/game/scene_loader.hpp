@@ -24,6 +24,10 @@ public:
     // A scene load is on its way (a transition runs or the engine has a load queued).
     static bool IsTransitionPending(Engine& engine);
 
+    // Hides the panel that said why a scene could not be loaded (its button calls this).
+    void DismissLoadError();
+    bool IsShowingLoadError() const;
+
     // What the tip text shows, and the tip picture index shown (-1: none).
     const std::string& GetShownTip() const { return m_ShownTip; }
     int GetShownTipIndex() const { return m_ShownTipIndex; }
@@ -37,11 +41,21 @@ public:
     // Seconds of real time between the start of the transition and the load.
     float transitionDuration = 2.0f;
     std::vector<std::string> Tips;
+    // The first level each tip is about (its move is taught there): a tip shows only once the player has
+    // reached that level. Tips beyond this list, and 0, show from the start.
+    std::vector<int> TipsFromLevel;
     // One picture per tip, inactive in the scene file.
     std::vector<Ref<SceneObject>> TipsImages;
     Ref<SceneObject> tipsText;
+    // Shown, over the scene that stays, when a load fails: a title naming the scene and the reason.
+    Ref<SceneObject> loadErrorPanel;
+    Ref<SceneObject> loadErrorTitle;
+    Ref<SceneObject> loadErrorText;
 
 private:
+    void ShowLoadError(int index);
+    // The tips the player may see on the way to scene `index`.
+    std::vector<int> EligibleTips(int index) const;
     Sequence LoadScene(int index);
     void ShowTip(int index, const std::string& text);
 

@@ -387,15 +387,13 @@ int Engine::FindBuildIndex(std::string_view sceneName) const {
 
 bool Engine::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= GetSceneCount()) {
-        Log::Error("Scene build index " + std::to_string(buildIndex) + " is not in the build list (0.." +
-                   std::to_string(GetSceneCount() - 1) + ")");
-        return false;
+        return FailLoad("Scene build index " + std::to_string(buildIndex) + " is not in the build list (0.." +
+                        std::to_string(GetSceneCount() - 1) + ")");
     }
     const std::string& path = m_BuildList[static_cast<size_t>(buildIndex)].path;
     if (!std::filesystem::exists(path)) {
-        Log::Error("Scene " + std::to_string(buildIndex) + " (\"" + m_BuildList[static_cast<size_t>(buildIndex)].name +
-                   "\") has no file yet: " + path);
-        return false;
+        return FailLoad("Scene " + std::to_string(buildIndex) + " (\"" +
+                        m_BuildList[static_cast<size_t>(buildIndex)].name + "\") has no file yet: " + path);
     }
     m_PendingLoad = {true, buildIndex, path};
     if (!IsInLoop()) return ApplyPendingSceneLoad();
@@ -404,10 +402,7 @@ bool Engine::LoadScene(int buildIndex) {
 
 bool Engine::LoadScene(std::string_view sceneName) {
     const int index = FindBuildIndex(sceneName);
-    if (index < 0) {
-        Log::Error("Scene \"" + std::string(sceneName) + "\" is not in the build list");
-        return false;
-    }
+    if (index < 0) return FailLoad("Scene \"" + std::string(sceneName) + "\" is not in the build list");
     return LoadScene(index);
 }
 
@@ -425,18 +420,19 @@ bool Engine::ApplyPendingSceneLoad() {
     if (!m_PendingLoad.has) return true;
     const PendingLoad load = m_PendingLoad;
     m_PendingLoad = {};
-    if (!m_SceneFileLoader) {
-        Log::Error("No scene file loader is installed; cannot load " + load.path);
-        return false;
-    }
+    if (!m_SceneFileLoader) return FailLoad("No scene file loader is installed; cannot load " + load.path);
     std::string error;
     std::unique_ptr<Scene> scene = m_SceneFileLoader(*this, load.path, load.buildIndex, error);
-    if (!scene) {
-        Log::Error(error.empty() ? "Failed to load scene " + load.path : error);
-        return false;
-    }
+    if (!scene) return FailLoad(error.empty() ? "Failed to load scene " + load.path : error);
+    m_LastLoadError.clear();
     InstallScene(std::move(scene));
     return true;
+}
+
+bool Engine::FailLoad(const std::string& why) {
+    Log::Error(why);
+    m_LastLoadError = why;
+    return false;
 }
 
 void Engine::InstallScene(std::unique_ptr<Scene> scene) {

@@ -104,6 +104,8 @@ public:
     bool LoadScene(std::string_view sceneName);
     bool LoadSceneFile(const std::string& path);
     bool IsSceneLoadPending() const { return m_PendingLoad.has; }
+    // Why the last scene load failed (the error it logged); empty after a load that worked.
+    const std::string& GetLastLoadError() const { return m_LastLoadError; }
     // Applies a pending load now (the loop calls this at its safe points). Returns false if the load failed.
     bool ApplyPendingSceneLoad();
     void SetSceneFileLoader(SceneFileLoader loader) { m_SceneFileLoader = std::move(loader); }
@@ -132,6 +134,8 @@ public:
     size_t RunningSequenceCount() const;
 
 private:
+    // Logs why a scene load failed and keeps it for GetLastLoadError; returns false.
+    bool FailLoad(const std::string& why);
     struct ServiceEntry {
         std::type_index type;
         std::unique_ptr<EngineService> service;
@@ -165,6 +169,7 @@ private:
     std::vector<BuildEntry> m_BuildList;
     SceneFileLoader m_SceneFileLoader;
     PendingLoad m_PendingLoad;
+    std::string m_LastLoadError;
 
     // Update lists in creation order; destroyed entries become null and are compacted after the step.
     std::vector<Component*> m_StepLists[static_cast<int>(StepPhase::Count)];

@@ -40,5 +40,20 @@ TEST(AppLogLevel, PlayingShowsNoInfoLinesUnlessAsked) {
     }
 }
 
+// A level played to its finish: the finish sound is one of the game's own, so the console has no complaint
+// about a clip the audio device lacks (it had none of its synthesised sounds once).
+TEST(AppLogLevel, ALevelRunFindsEverySoundItPlays) {
+    const std::string dir = ::testing::TempDir();
+    const std::string log = dir + "log_level_sounds.log";
+    const std::string cmd = std::string(VELMAR_APP_PATH) + " --headless --level 1 --input " +
+                            VELMAR_CONTENT_DIR + "/tracks/level01.track --steps 1200 --data-dir " + dir +
+                            "log_sounds_data > " + log + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("Unknown audio clip"), std::string::npos) << text.str();
+}
+
 }  // namespace
 }  // namespace velmar

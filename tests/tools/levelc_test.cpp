@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "levelc/level_source.hpp"
@@ -76,7 +77,8 @@ TEST(LevelSource, EarthUnderTheBottomRowOnly) {
     // Under the three ground runs of leg a (0-6, 8-19, 21-22) and nowhere in the two pits.
     ASSERT_GE(spans.size(), 3u);
     for (const float pit : {6.5f, 7.5f, 19.5f}) {
-        for (const auto& [x0, x1] : spans) EXPECT_FALSE(pit > x0 && pit < x1) << "earth over the pit at " << pit;
+        for (const auto& [x0, x1] : spans)
+            EXPECT_FALSE(pit > x0 && pit < x1) << "earth over the pit at " << pit;
     }
     for (const float ground : {3.0f, 12.0f, 21.5f}) {
         bool under = false;
@@ -85,9 +87,99 @@ TEST(LevelSource, EarthUnderTheBottomRowOnly) {
     }
 }
 
+// Parses and expands a source, and indexes its objects by id.
+std::map<std::string, nlohmann::json> Expand(const std::string& text) {
+    std::string error;
+    auto level = ParseLevel(text, "t.lvl", error);
+    EXPECT_TRUE(level) << error;
+    if (!level) return {};
+    auto exp = ExpandLevel(*level, error);
+    EXPECT_TRUE(exp) << error;
+    if (!exp) return {};
+    std::map<std::string, nlohmann::json> byId;
+    const auto scene = nlohmann::json::parse(exp->sceneJson);
+    for (const auto& o : scene["objects"]) byId[o["id"].get<std::string>()] = o;
+    return byId;
+}
+
+// Stacked rows of ground: grass shows down the sides of a top only where the sky is above it.
+TEST(LevelSource, GrassOnlyWhereATopIsOpenToTheSky) {
+    auto byId = Expand(R"(level 1 "Steps" world 1
+stars 10 20
+leg a
+|S       F   |
+|     #######|
+|############|
+)");
+    // The lower row (12 wide) is covered by the upper row over columns 5-11: two renderers, the covered part
+    // without a lip; the upper row is open all along: one renderer with the surface's lip.
+    const auto& lower = byId["a.solid.1"];
+    ASSERT_EQ(lower["scale"][0], 12.0);
+    const auto& parts = lower["components"];
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FALSE(parts[0].contains("m_Lip")) << "columns 0-4 are open";
+    EXPECT_NEAR(parts[0]["m_Size"][0].get<double>(), 5.0 / 12.0, 1e-6);
+    EXPECT_EQ(parts[1]["m_Lip"], 0.0) << "columns 5-11 are under the upper row";
+    EXPECT_NEAR(parts[1]["m_Offset"][0].get<double>(), (8.5 - 6.0) / 12.0, 1e-6);
+    const auto& upper = byId["a.solid.2"]["components"];
+    ASSERT_EQ(upper.size(), 1u);
+    EXPECT_FALSE(upper[0].contains("m_Lip"));
+    EXPECT_FALSE(upper[0].contains("m_Size"));
+}
+
+// The finish catches any height, the ground runs on past the last column to a wall, the level opens on ground
+// before the first column, and hazards are drawn as what they are.
+TEST(LevelSource, FinishRunOutLeadInAndHazardShapes) {
+    auto byId = Expand(R"(level 1 "Ends" world 1
+stars 10 20
+leg a
+|          x      |
+|S   ^   x     F  |
+|#################|
+)");
+    const auto& finish = byId["finish"];
+    EXPECT_GE(finish["scale"][1].get<float>(), 40.0f);
+    EXPECT_FLOAT_EQ(finish["position"][1].get<float>() - finish["scale"][1].get<float>() * 0.5f, 1.0f)
+        << "the column starts at the ground of its line";
+    EXPECT_TRUE(byId.count("finish.flag") && byId.count("finish.pole"));
+    // Run-out: level with the last column, from the grid's end, longer than a 2 s run at full speed.
+    const auto& runOut = byId["a.runout.1"];
+    EXPECT_FLOAT_EQ(runOut["position"][0].get<float>() - runOut["scale"][0].get<float>() * 0.5f, 17.0f);
+    EXPECT_GE(runOut["scale"][0].get<float>(), 38.0f);
+    EXPECT_FLOAT_EQ(runOut["position"][1].get<float>() + runOut["scale"][1].get<float>() * 0.5f, 1.0f);
+    EXPECT_TRUE(runOut.contains("colliders"));
+    EXPECT_TRUE(byId.count("a.runout.2")) << "a wall closes the run-out";
+    const auto& leadIn = byId["a.leadin.1"];
+    EXPECT_FLOAT_EQ(leadIn["position"][0].get<float>() + leadIn["scale"][0].get<float>() * 0.5f, 0.0f);
+    EXPECT_TRUE(leadIn.contains("colliders"));
+    // Hazards: spikes for a Needle, a spinning blade for a Cutter; the one above the ground gets an arm down
+    // to it, the one on the ground none.
+    EXPECT_EQ(byId["a.needle.1"]["components"][1]["m_Shape"], "Spikes");
+    EXPECT_EQ(byId["a.cutter.1.blade"]["components"][0]["m_Shape"], "Blade");
+    EXPECT_EQ(byId["a.cutter.1.blade"]["components"][1]["type"], "SpinVisual");
+    EXPECT_TRUE(byId.count("a.cutter.1.arm")) << "the cutter in the upper row hangs above the ground";
+    EXPECT_FALSE(byId.count("a.cutter.2.arm")) << "the cutter in the lower row stands on it";
+}
+
+// A pit shows a dark wall at the back, down from its lower rim; it takes no part in play.
+TEST(LevelSource, PitsReadAsDrops) {
+    auto byId = Expand(kSmall);
+    const auto& pit = byId["a.chasm.1"];
+    ASSERT_FALSE(pit.is_null());
+    EXPECT_FALSE(pit.contains("colliders"));
+    EXPECT_FLOAT_EQ(pit["position"][0].get<float>(), 7.0f) << "the pit of columns 6 and 7";
+    EXPECT_FLOAT_EQ(pit["scale"][0].get<float>(), 2.0f);
+    EXPECT_FLOAT_EQ(pit["position"][1].get<float>() + pit["scale"][1].get<float>() * 0.5f, 2.0f)
+        << "up to the rims' height";
+    EXPECT_GT(pit["position"][2].get<float>(), 1.0f) << "behind the play plane";
+    EXPECT_TRUE(byId.count("a.chasm.2")) << "the pit of columns 19 and 20";
+}
+
 TEST(LevelSource, ReportsGapsBeyondReach) {
     std::string error;
-    auto level = ParseLevel("level 1 \"W\" world 1\nstars 10 20\nleg a\n|S                 F|\n|##                ##|\n", "w.lvl", error);
+    auto level = ParseLevel(
+        "level 1 \"W\" world 1\nstars 10 20\nleg a\n|S                 F|\n|##                ##|\n", "w.lvl",
+        error);
     ASSERT_TRUE(level) << error;
     auto exp = ExpandLevel(*level, error);
     ASSERT_TRUE(exp) << error;

@@ -401,6 +401,89 @@ std::vector<int> GroundTops(const std::vector<std::string>& rows) {
     return tops;
 }
 
+// Whether the cell above each column of a box's top is solid (ground or a ramp): a top covered there shows no
+// grass down its sides, so stacked rows read as one cliff, not a grass strip per row.
+std::vector<bool> CoveredTop(const std::vector<std::string>& rows, const Box& b) {
+    const int h = static_cast<int>(rows.size());
+    const int above = static_cast<int>(b.y1);
+    std::vector<bool> covered;
+    for (int x = static_cast<int>(b.x0); x < static_cast<int>(b.x1); ++x) {
+        bool solid = false;
+        if (above < h) {
+            const std::string& row = rows[static_cast<size_t>(h - 1 - above)];
+            solid = x < static_cast<int>(row.size()) &&
+                    (IsSolid(row[static_cast<size_t>(x)]) || IsRamp(row[static_cast<size_t>(x)]));
+        }
+        covered.push_back(solid);
+    }
+    return covered;
+}
+
+// A ground box's renderers: one where its top is all open or all covered, else one per run of columns, each
+// drawing its part of the box, with grass down the sides only where the top is open to the sky.
+ojson GroundRenderers(const std::vector<std::string>& rows, const Box& b) {
+    const std::vector<bool> covered = CoveredTop(rows, b);
+    const float width = b.x1 - b.x0;
+    ojson out = ojson::array();
+    size_t start = 0;
+    for (size_t i = 1; i <= covered.size(); ++i) {
+        if (i < covered.size() && covered[i] == covered[start]) continue;
+        ojson mesh = Emitter::Mesh("Ground");
+        if (covered[start]) mesh["m_Lip"] = 0.0;
+        if (start > 0 || i < covered.size()) {
+            const float x0 = static_cast<float>(start), x1 = static_cast<float>(i);
+            mesh["m_Size"] = ojson::array({(x1 - x0) / width, 1.0, 1.0});
+            mesh["m_Offset"] = ojson::array({((x0 + x1) * 0.5f - width * 0.5f) / width, 0.0, 0.0});
+        }
+        out.push_back(std::move(mesh));
+        start = i;
+    }
+    return out;
+}
+
+// Hazards look like what they do: steel spikes, a spinning saw blade.
+const ojson kSteel = {0.64, 0.66, 0.71, 1.0};
+const ojson kDarkSteel = {0.32, 0.33, 0.36, 1.0};
+
+// A Needle cell: its trigger, drawn as a bed of spikes a little taller than the trigger.
+void EmitNeedle(Emitter& em, const std::string& legId, const std::string& leg, float x, float y) {
+    ojson o = em.Object(em.NextId(leg, "needle"), "Needle", legId, x + 0.5f, y + 0.25f, 0);
+    em.Trigger(o, 1.0f, 0.5f);
+    o["components"] = ojson::array({{{"type", "DeathTrigger"}},
+                                    {{"type", "MeshRenderer"},
+                                     {"m_Shape", "Spikes"},
+                                     {"m_Size", {1.0, 1.4, 1.0}},
+                                     {"m_Offset", {0.0, 0.2, 0.0}},
+                                     {"m_Color", kSteel},
+                                     {"m_EdgeLines", false}}});
+    em.Add(std::move(o));
+}
+
+// A Cutter cell: its trigger, a spinning saw blade in the play plane, and, when it hangs above the ground of
+// its column, an arm down to that ground so it does not float.
+void EmitCutter(Emitter& em, const std::string& legId, const std::string& leg, float x, float y,
+                int groundTop) {
+    const std::string id = em.NextId(leg, "cutter");
+    ojson o = em.Object(id, "Cutter", legId, x + 0.5f, y + 0.5f, 0);
+    em.Trigger(o, 0.9f, 0.9f);
+    o["components"] = ojson::array({{{"type", "DeathTrigger"}}});
+    em.Add(std::move(o));
+    ojson blade = em.Object(id + ".blade", "CutterBlade", legId, x + 0.5f, y + 0.5f, 0);
+    blade["scale"] = Vec(1.25f, 1.25f, 1.0f);
+    blade["components"] = ojson::array(
+        {{{"type", "MeshRenderer"}, {"m_Shape", "Blade"}, {"m_Color", kSteel}, {"m_EdgeLines", false}},
+         {{"type", "SpinVisual"}, {"m_DegreesPerSecond", 300}}});
+    em.Add(std::move(blade));
+    const float reach = y + 0.5f - static_cast<float>(groundTop);
+    if (groundTop < 0 || reach < 1.0f) return;
+    ojson arm = em.Object(id + ".arm", "CutterArm", legId, x + 0.5f,
+                          static_cast<float>(groundTop) + reach * 0.5f, 0.25f);
+    arm["scale"] = Vec(0.25f, reach, 0.25f);
+    arm["components"] =
+        ojson::array({{{"type", "MeshRenderer"}, {"m_Color", kDarkSteel}, {"m_EdgeLines", false}}});
+    em.Add(std::move(arm));
+}
+
 // The finish: a trigger column that catches the hero at any height above its line (a full jump is 10.6 high,
 // and later abilities reach about 34), its sound, a checkered flag on a pole behind the path and a band of
 // light up the line so that it reads from afar.
@@ -1115,6 +1198,59 @@ bool EmitRides(const LevelSource& level, const std::vector<Leg>& planes, Emitter
     return true;
 }
 
+// A pit (a run of columns with no ground in the bottom row) shows a dark back wall down from the lower of its
+// rims, so that it reads as a drop to death and not as a view of the fields beyond. Visual only.
+void EmitChasms(Emitter& em, const std::string& legId, const std::string& leg,
+                const std::vector<std::string>& rows) {
+    if (rows.empty()) return;
+    const std::string& bottom = rows.back();
+    const std::vector<int> tops = GroundTops(rows);
+    const int width = static_cast<int>(tops.size());
+    // Water on the bottom row is a pool with a floor, not a pit.
+    const auto open = [&](int x) {
+        if (x >= static_cast<int>(bottom.size())) return true;
+        const char c = bottom[static_cast<size_t>(x)];
+        return !IsGround(c) && c != '~';
+    };
+    for (int x = 0; x < width;) {
+        if (!open(x)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < width && open(end)) ++end;
+        if (x > 0 && end < width) {
+            const float rim = static_cast<float>(
+                std::min(tops[static_cast<size_t>(x - 1)], tops[static_cast<size_t>(end)]));
+            const float x0 = static_cast<float>(x), x1 = static_cast<float>(end);
+            ojson wall = em.Object(em.NextId(leg, "chasm"), "Chasm", legId, (x0 + x1) * 0.5f,
+                                   (rim - kEarthDepth) * 0.5f, kSlabDepth * 0.5f - 0.25f);
+            wall["scale"] = Vec(x1 - x0, rim + kEarthDepth, 0.5f);
+            wall["components"] = ojson::array(
+                {{{"type", "MeshRenderer"}, {"m_Color", {0.09, 0.07, 0.07, 1.0}}, {"m_EdgeLines", false}}});
+            em.Add(std::move(wall));
+        }
+        x = end;
+    }
+}
+
+// Before the first column: ground as high as the first column's, closed by a wall, so that the level opens
+// on land rather than a cliff into the sky, and running back from the start meets a wall, not a fall.
+constexpr float kLeadInLength = 40.0f;
+
+void EmitLeadIn(Emitter& em, const std::string& legId, const std::string& leg,
+                const std::vector<std::string>& rows) {
+    const std::vector<int> tops = GroundTops(rows);
+    if (tops.empty() || tops.front() <= 0) return;
+    const float top = static_cast<float>(tops.front());
+    em.Solid(legId, leg, {-kLeadInLength, 0.0f, 0.0f, top}, "Ground", "leadin");
+    em.Earth(legId, leg, {-kLeadInLength, 0.0f, 0.0f, top});
+    em.Solid(legId, leg, {-kLeadInLength - 2.0f, 0.0f, -kLeadInLength, top + kRunOutWallHeight}, "EndWall",
+             "leadin");
+    em.Earth(legId, leg, {-kLeadInLength - 2.0f, 0.0f, -kLeadInLength, top});
+    em.extent = std::max(em.extent, kLeadInLength + 2.0f + static_cast<float>(tops.size()));
+}
+
 }  // namespace
 
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
@@ -1186,6 +1322,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
 
         for (const Box& b : MergeCells(leg.rows, '#')) {
             em.Solid(legId, leg.name, b, "Ground", "solid");
+            em.objects.back()["components"] = GroundRenderers(leg.rows, b);
             em.Earth(legId, leg.name, b);
         }
         for (const Box& b : MergeCells(leg.rows, '-'))
@@ -1213,22 +1350,12 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                         em.Add(std::move(o));
                         break;
                     }
-                    case '^': {
-                        ojson o =
-                            em.Object(em.NextId(leg.name, "needle"), "Needle", legId, x + 0.5f, y + 0.25f, 0);
-                        em.Trigger(o, 1.0f, 0.5f);
-                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}, Emitter::Mesh("Hazard")});
-                        em.Add(std::move(o));
+                    case '^':
+                        EmitNeedle(em, legId, leg.name, x, y);
                         break;
-                    }
-                    case 'x': {
-                        ojson o =
-                            em.Object(em.NextId(leg.name, "cutter"), "Cutter", legId, x + 0.5f, y + 0.5f, 0);
-                        em.Trigger(o, 0.9f, 0.9f);
-                        o["components"] = ojson::array({{{"type", "DeathTrigger"}}, Emitter::Mesh("Hazard")});
-                        em.Add(std::move(o));
+                    case 'x':
+                        EmitCutter(em, legId, leg.name, x, y, GroundTops(leg.rows)[static_cast<size_t>(c)]);
                         break;
-                    }
                     case 'S':
                         if (haveStart) {
                             error = level.file + ": more than one start S";
@@ -1262,6 +1389,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             }
         }
 
+        EmitChasms(em, legId, leg.name, leg.rows);
         // Gaps in the walkable surface, checked against a plain running jump in this world.
         const std::vector<int> tops = GroundTops(leg.rows);
         const size_t firstGap = out.gaps.size();
@@ -1287,6 +1415,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     }
     EmitRunOut(em, "leg." + finishLeg->name, finishLeg->name, finishLeg->rows, finishY);
     if (!EmitRides(level, planes, em, out.gaps, error)) return std::nullopt;
+    EmitLeadIn(em, "leg." + level.legs.front().name, level.legs.front().name, level.legs.front().rows);
 
     // One fall volume under everything, turning with the world.
     const float span = 2.0f * em.extent + 80.0f;

@@ -65,6 +65,13 @@ ojson Text(const std::string& text, float size, const char* align = "MiddleCente
             {"m_RaycastTarget", false}};
 }
 
+// A text that shrinks (to half its size at most) until it fits its box.
+ojson Fitted(ojson text) {
+    text["m_BestFit"] = true;
+    text["m_MinFontSize"] = text["m_FontSize"].get<float>() * 0.5f;
+    return text;
+}
+
 ojson Image(ojson color, bool raycast = true) {
     return {{"type", "UiImage"}, {"m_Color", std::move(color)}, {"m_RaycastTarget", raycast}};
 }
@@ -87,14 +94,14 @@ ojson Object(const std::string& id, const std::string& parent, ojson components,
 struct Scene {
     ojson objects = ojson::array();
     void Add(ojson o) { objects.push_back(std::move(o)); }
-    // A labelled button.
+    // A labelled button; the label shrinks to fit a narrow button.
     void Button(const std::string& id, const std::string& parent, ojson rect, const std::string& label,
                 float size, ojson onClick, ojson color = C4(0.18f, 0.32f, 0.52f)) {
         Add(Object(id, parent,
                    ojson::array({std::move(rect),
                                  Image(std::move(color)),
                                  {{"type", "Button"}, {"m_OnClick", std::move(onClick)}}})));
-        Add(Object(id + "Label", id, ojson::array({Rect(0, 0, 1, 1, 4), Text(label, size)})));
+        Add(Object(id + "Label", id, ojson::array({Rect(0, 0, 1, 1, 4), Fitted(Text(label, size))})));
     }
     std::string Dump(const std::string& name) const {
         std::ostringstream s;
@@ -117,9 +124,12 @@ ojson LevelRecords(const std::vector<Targets>& targets) {
 ojson Transition() {
     ojson tips = ojson::array();
     for (const std::string& t : LoadingTips()) tips.push_back(t);
-    return {{"id", "transition"},
-            {"template", "transition_screen"},
-            {"overrides", ojson::array({{{"type", "SceneLoader"}, {"Tips", tips}}})}};
+    ojson from = ojson::array();
+    for (int level : LoadingTipLevels()) from.push_back(level);
+    return {
+        {"id", "transition"},
+        {"template", "transition_screen"},
+        {"overrides", ojson::array({{{"type", "SceneLoader"}, {"Tips", tips}, {"TipsFromLevel", from}}})}};
 }
 
 ojson Template(const std::string& id, const std::string& name, const std::string& parent = "") {
@@ -161,6 +171,13 @@ const std::vector<std::string>& LoadingTips() {
         "20 stars open the Woodlands, 40 open Olympia.",
     };
     return tips;
+}
+
+const std::vector<int>& LoadingTipLevels() {
+    // Where each move is taught (the level plan): jumps from the start, checkpoints in level 2, corners in 3,
+    // ledges in 4, slides in 5, planks in 7; the star gates are news from the start.
+    static const std::vector<int> levels = {1, 1, 4, 3, 5, 7, 2, 1};
+    return levels;
 }
 
 std::vector<Targets> LevelTargets(const std::vector<LevelSource>& sources) {
@@ -214,11 +231,18 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
              ojson::array({Listener("Menu", "LevelSelection", "ShowLeaderBoard")}));
     s.Button("AchievementsButton", "MainPanel", Rect(0.505f, 0.21f, 0.7f, 0.3f), "Achievements", 26,
              ojson::array({Listener("Menu", "LevelSelection", "ShowAchivment")}));
+    // No-break spaces inside each phrase: a narrow window wraps the line between phrases only.
+    std::string controls;
+    for (const char* phrase : {"Move: arrows / A D / left stick", "Jump: Space / Z / (A)",
+                               "Down: S / arrow down", "Menus: Enter or click"}) {
+        std::string p = phrase;
+        for (size_t at = p.find(' '); at != std::string::npos; at = p.find(' ', at + 2))
+            p.replace(at, 1, "\u00a0");
+        controls += (controls.empty() ? "" : "     ") + p;
+    }
     s.Add(Object("Controls", "MainPanel",
                  ojson::array({Rect(0.02f, 0.02f, 0.98f, 0.17f),
-                               Text("Move: arrows / A D / left stick     Jump: Space / Z / (A)     "
-                                    "Down: S / arrow down     Menus: Enter or click",
-                                    22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
+                               Fitted(Text(controls, 22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f)))})));
 
     // The level panel: three worlds side by side, eight levels each.
     s.Add(Object("LevelPanel", "Menu", ojson::array({Rect(0, 0, 1, 1)}), false));
@@ -252,7 +276,8 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                      Image(C4(0.24f, 0.36f, 0.55f)),
                      {{"type", "Button"},
                       {"m_OnClick", ojson::array({Listener("Menu", "LevelSelection", "StartSelectedLevel",
-                                                           std::to_string(n + 1))})}}})));
+                                                           std::to_string(n + 1))})}},
+                     {{"type", "LockedMark"}, {"mark", Ref(id + "Lock")}}})));
             // Children in the order the menu reads them: label, empty mark, 1-3 stars, best time.
             s.Add(Object(id + "Number", id,
                          ojson::array({Rect(0, 0.62f, 1, 1, 2), Text(std::to_string(n), 30)})));
@@ -271,6 +296,14 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
             s.Add(Object(id + "Best", id,
                          ojson::array({Rect(0, 0, 1, 0.32f, 2),
                                        Text("--:--:--", 22, "MiddleCenter", C4(0.85f, 0.9f, 1))})));
+            // Last, over the rest: a padlock on a shaded tile while the level is locked.
+            s.Add(Object(id + "Lock", id,
+                         ojson::array({Rect(0, 0, 1, 1), Image(C4(0.05f, 0.07f, 0.11f, 0.55f), false)}),
+                         false));
+            ojson lock = Image(C4(0.95f, 0.82f, 0.45f), false);
+            lock["m_Sprite"] = "ui/lock";
+            lock["m_PreserveAspect"] = true;
+            s.Add(Object(id + "LockIcon", id + "Lock", ojson::array({Rect(0.3f, 0.22f, 0.7f, 0.78f), lock})));
         }
         if (w > 0) {
             const std::string lock = "LockWorld" + std::to_string(w + 1);
@@ -297,56 +330,68 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
     s.Add(Object("StoryRig", "",
                  ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 60}}, {{"type", "RectTransform"}}}),
                  false));
-    s.Add(Object("StorySky", "StoryRig", ojson::array({Rect(0, 0, 1, 1), Image(C4(0.02f, 0.02f, 0.05f))})));
+    // A field at dusk, the humming cube, the hero walking up to it; the burst and the title over them.
+    const auto picture = [](const char* sprite, ojson color = C4(1, 1, 1)) {
+        ojson image = Image(std::move(color), false);
+        image["m_Sprite"] = sprite;
+        image["m_PreserveAspect"] = true;
+        return image;
+    };
+    s.Add(Object("StorySky", "StoryRig", ojson::array({Rect(0, 0, 1, 1), Image(C4(0.16f, 0.13f, 0.32f))})));
+    ojson field = Image(C4(1, 1, 1), false);
+    field["m_Sprite"] = "art/story_field";
+    s.Add(Object("StoryField", "StorySky", ojson::array({Rect(0, 0, 1, 1), field})));
     s.Add(Object("StoryStage", "StorySky", ojson::array({Rect(0, 0, 1, 1)})));
     s.Add(Object(
         "StoryCube", "StoryStage",
         ojson::array(
-            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(120, 120)}},
-             Image(C4(0.4f, 0.8f, 1.0f))})));
-    s.Add(Object(
-        "StoryHero", "StoryStage",
-        ojson::array(
-            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(-160, -60)}, {"m_SizeDelta", V2(40, 80)}},
-             Image(C4(0.9f, 0.5f, 0.3f))})));
+            {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(220, 220)}},
+             picture("art/story_cube")})));
+    s.Add(Object("StoryHero", "StoryStage",
+                 ojson::array({{{"type", "RectTransform"},
+                                {"m_AnchoredPosition", V2(-300, -40)},
+                                {"m_SizeDelta", V2(150, 150)}},
+                               picture("art/story_hero")})));
     s.Add(Object(
         "StoryBurst", "StoryStage",
         ojson::array(
             {{{"type", "RectTransform"}, {"m_AnchoredPosition", V2(0, 40)}, {"m_SizeDelta", V2(10, 10)}},
-             Image(C4(1.0f, 0.95f, 0.6f, 0.9f))}),
+             picture("art/story_burst")}),
         false));
-    s.Add(Object("StoryText", "StoryStage",
-                 ojson::array({Rect(0.05f, 0.05f, 0.95f, 0.25f),
-                               Text("Far from home, a cube hums in the fields...", 32)})));
-    s.Add(Object("StoryTitle", "StoryStage",
-                 ojson::array({Rect(0.05f, 0.7f, 0.95f, 0.9f),
-                               Text("VELMAR TARROWICK", 64, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
-                 false));
+    ojson storyText = Fitted(Text("Far from home, a cube hums in the fields...", 32));
+    storyText["m_OutlineWidth"] = 2.0f;
+    storyText["m_OutlineColor"] = C4(0.05f, 0.04f, 0.1f);
+    s.Add(Object("StoryText", "StoryStage", ojson::array({Rect(0.05f, 0.05f, 0.95f, 0.25f), storyText})));
+    // Gold with a dark outline: it reads over the bright burst and the dark field alike.
+    ojson title = Fitted(Text("VELMAR TARROWICK", 64, "MiddleCenter", C4(1, 0.85f, 0.3f)));
+    title["m_OutlineWidth"] = 4.0f;
+    title["m_OutlineColor"] = C4(0.12f, 0.05f, 0.01f);
+    s.Add(Object("StoryTitle", "StoryStage", ojson::array({Rect(0.05f, 0.7f, 0.95f, 0.9f), title}), false));
     ojson keys = ojson::array({
         {{"target", Ref("StoryHero")},
          {"time", 0.0},
-         {"position", ojson::array({-160, -60, 0})},
-         {"size", V2(40, 80)}},
+         {"position", ojson::array({-300, -40, 0})},
+         {"size", V2(150, 150)}},
         {{"target", Ref("StoryHero")},
          {"time", 1.5},
-         {"position", ojson::array({-60, -60, 0})},
-         {"size", V2(40, 80)}},
+         {"position", ojson::array({-150, -40, 0})},
+         {"size", V2(150, 150)}},
         {{"target", Ref("StoryHero")},
          {"time", 2.2},
-         {"position", ojson::array({-60, -60, 0})},
-         {"size", V2(40, 80)}},
+         {"position", ojson::array({-150, -40, 0})},
+         {"size", V2(150, 150)}},
         {{"target", Ref("StoryHero")},
          {"time", 3.4},
          {"position", ojson::array({-900, 400, 0})},
-         {"size", V2(10, 20)}},
+         {"size", V2(24, 24)}},
         {{"target", Ref("StoryCube")},
          {"time", 0.0},
          {"position", ojson::array({0, 40, 0})},
-         {"size", V2(120, 120)}},
+         {"size", V2(220, 220)}},
         {{"target", Ref("StoryCube")},
          {"time", 2.0},
          {"position", ojson::array({0, 40, 0})},
-         {"size", V2(150, 150)}},
+         {"size", V2(270, 270)}},
         {{"target", Ref("StoryCube")},
          {"time", 2.2},
          {"position", ojson::array({0, 40, 0})},
@@ -396,17 +441,26 @@ std::string ResultsSceneJson(const std::vector<Targets>& targets) {
     s.Add(Object("Background", "Results",
                  ojson::array({Rect(0, 0, 1, 1), Image(C4(0.11f, 0.16f, 0.24f), false)})));
     s.Add(Object("Heading", "Results",
-                 ojson::array({Rect(0.05f, 0.86f, 0.95f, 0.97f), Text("Level complete!", 48)})));
-    s.Add(Object("LevelTitle", "Results", ojson::array({Rect(0.05f, 0.78f, 0.95f, 0.86f), Text("", 34)})));
+                 ojson::array({Rect(0.05f, 0.88f, 0.95f, 0.98f), Fitted(Text("Level complete!", 46))})));
+    // The finished level's name, then its world and number.
+    ojson names = ojson::array();
+    for (const Targets& t : targets) names.push_back(t.title);
+    s.Add(Object("LevelName", "Results",
+                 ojson::array({Rect(0.05f, 0.81f, 0.95f, 0.88f),
+                               Fitted(Text("", 36, "MiddleCenter", C4(1, 0.85f, 0.3f))),
+                               {{"type", "LevelNameText"}, {"names", names}, {"text", Ref("LevelName")}}})));
+    s.Add(Object("LevelTitle", "Results",
+                 ojson::array({Rect(0.05f, 0.76f, 0.95f, 0.81f),
+                               Text("", 24, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
     for (int i = 1; i <= 3; ++i) {
         const float x0 = 0.3f + (i - 1) * 0.14f;
         s.Add(Object("StarSlot" + std::to_string(i), "Results",
-                     ojson::array({Rect(x0, 0.58f, x0 + 0.12f, 0.78f),
-                                   Text("\u2606", 110, "MiddleCenter", C4(0.4f, 0.45f, 0.5f))})));
-        s.Add(
-            Object("Star" + std::to_string(i), "StarSlot" + std::to_string(i),
-                   ojson::array({Rect(0, 0, 1, 1), Text("\u2605", 110, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
-                   false));
+                     ojson::array({Rect(x0, 0.57f, x0 + 0.12f, 0.76f),
+                                   Fitted(Text("\u2606", 110, "MiddleCenter", C4(0.4f, 0.45f, 0.5f)))})));
+        s.Add(Object(
+            "Star" + std::to_string(i), "StarSlot" + std::to_string(i),
+            ojson::array({Rect(0, 0, 1, 1), Fitted(Text("\u2605", 110, "MiddleCenter", C4(1, 0.85f, 0.3f)))}),
+            false));
     }
     s.Add(Object("RunTimeLabel", "Results",
                  ojson::array({Rect(0.1f, 0.47f, 0.5f, 0.57f), Text("Time", 32, "MiddleRight")})));
@@ -452,7 +506,11 @@ std::string LevelSkeletonJson() {
                                 {"player", {{"ref", "hero"}}},
                                 {"smoothing", 0.04},
                                 {"rotationSmoothing", 0.04}}})));
-    ojson camera = Object("MainCamera", "CameraRig", ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 60}}}));
+    // The camera frames the hero on top of the rig: it looks ahead, keeps his landing in view and never lets
+    // him leave the middle of the picture.
+    ojson camera = Object("MainCamera", "CameraRig",
+                          ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 60}},
+                                        {{"type", "CameraLookAhead"}, {"m_Player", {{"ref", "hero"}}}}}));
     camera["position"] = ojson::array({0, 3, -30});
     s.Add(camera);
     s.Add(Object("Hud", "Skeleton",

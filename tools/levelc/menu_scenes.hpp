@@ -22,6 +22,8 @@ std::vector<Targets> LevelTargets(const std::vector<LevelSource>& sources);
 
 // The eight loading tips, in picture-slot order.
 const std::vector<std::string>& LoadingTips();
+// The first level at which each loading tip (same order) is shown: the level that teaches its move.
+const std::vector<int>& LoadingTipLevels();
 
 std::string MenuSceneJson(const std::vector<Targets>& targets);
 std::string ResultsSceneJson(const std::vector<Targets>& targets);

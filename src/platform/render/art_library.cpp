@@ -3,6 +3,20 @@
 #include <algorithm>
 
 namespace velmar {
+namespace {
+
+// "backdrop<world>_<layer>", both single digits.
+bool ParseBackdropName(std::string_view name, int& world, int& layer) {
+    constexpr std::string_view kPrefix = "backdrop";
+    if (name.size() != kPrefix.size() + 3 || name.substr(0, kPrefix.size()) != kPrefix) return false;
+    const char w = name[kPrefix.size()], sep = name[kPrefix.size() + 1], l = name[kPrefix.size() + 2];
+    if (w < '1' || w > '3' || sep != '_' || l < '0' || l > '9') return false;
+    world = w - '0';
+    layer = l - '0';
+    return true;
+}
+
+}  // namespace
 
 const SpriteSheet* ArtLibrary::Sheet(std::string_view name) {
     auto it = m_Sheets.find(name);
@@ -17,6 +31,11 @@ const SpriteSheet* ArtLibrary::Sheet(std::string_view name) {
 const Image* ArtLibrary::TextureImage(std::string_view name) {
     auto it = m_Textures.find(name);
     if (it != m_Textures.end()) return it->second.get();
+    int world = 0, layer = 0;
+    if (ParseBackdropName(name, world, layer)) {
+        AddTexture(std::string(name), GenerateBackdropLayer(world, layer));
+        return m_Textures.find(name)->second.get();
+    }
     const auto& names = LevelTextureNames();
     if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
     AddTexture(std::string(name), GenerateLevelTexture(name));

@@ -16,7 +16,8 @@ class ArtLibrary {
 public:
     // Null for unknown names.
     const SpriteSheet* Sheet(std::string_view name);
-    // A level texture by name (see LevelTextureNames()); null for unknown names.
+    // A level texture by name (see LevelTextureNames()) or a world's backdrop layer ("backdrop2_1"); null for
+    // unknown names.
     const Image* TextureImage(std::string_view name);
 
     // Art from elsewhere (files, tests) replaces or adds to the generated set.

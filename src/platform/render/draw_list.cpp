@@ -6,6 +6,7 @@ namespace velmar {
 
 void DrawList::Clear() {
     pointLights.clear();
+    backdrops.clear();
     meshes.clear();
     sprites.clear();
     linePoints.clear();

@@ -16,6 +16,15 @@ struct ParticleBatch {
     uint32_t count = 0;
 };
 
+// One band of a world's backdrop, drawn behind everything else, in normalised screen coordinates (-1..1,
+// y up); the renderer fills only what the level leaves open.
+struct BackdropDraw {
+    TextureId texture = kNoTexture;
+    float x0 = -1.0f, y0 = -1.0f, x1 = 1.0f, y1 = 1.0f;
+    UvRect uv;  // v0 at the band's top
+    Color tint{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
 struct LineDraw {
     uint32_t firstPoint = 0;
     uint32_t pointCount = 0;
@@ -50,6 +59,7 @@ public:
     Environment environment;
     DirectionalLight sun;
     std::vector<PointLight> pointLights;
+    std::vector<BackdropDraw> backdrops;  // far to near
     std::vector<MeshDraw> meshes;
     std::vector<SpriteDraw> sprites;
     std::vector<Vec3> linePoints;

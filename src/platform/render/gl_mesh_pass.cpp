@@ -43,8 +43,10 @@ void GlRenderer::Impl::UseMeshProgram(const DrawList& list) {
                           });
         lights.resize(kMaxPointLights);
     }
-    mesh = &meshVariants[3];
-    for (auto& variant : meshVariants) {
+    MeshProgram* variants = list.camera.focusDistance > 0.0f ? sceneryVariants : meshVariants;
+    mesh = &variants[3];
+    for (int v = 0; v < 4; ++v) {
+        MeshProgram& variant = variants[v];
         if (variant.pointLights >= static_cast<int>(lights.size())) {
             mesh = &variant;
             break;
@@ -65,6 +67,13 @@ void GlRenderer::Impl::UseMeshProgram(const DrawList& list) {
     glUniform3f(mp.ambientGround, e.ambientGround.r, e.ambientGround.g, e.ambientGround.b);
     glUniform3f(mp.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
     glUniform2f(mp.fogRange, e.fogStart, e.fogEnd);
+    if (variants == sceneryVariants) {
+        const float focus = list.camera.focusDistance;
+        const Vec3 plane = cameraPos + cameraForward * focus;
+        glUniform4f(mp.focus, plane.x, plane.y, plane.z, 1.0f);
+        glUniform3f(mp.sceneryColor, e.sceneryColor.r, e.sceneryColor.g, e.sceneryColor.b);
+        glUniform3f(mp.scenery, e.sceneryFadeStart, e.sceneryFadeEnd, e.sceneryAmount);
+    }
     if (mp.pointLights > 0) {
         // Unused slots get no colour and a tiny range.
         float pos[kMaxPointLights * 3] = {}, col[kMaxPointLights * 3] = {}, range[kMaxPointLights];

@@ -22,13 +22,18 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     Impl& d = *r->m_Impl;
     d.unlit.id = gl::LinkProgram(gl::kUnlitVertex, gl::kUnlitFragment, "unlit");
     d.sky.id = gl::LinkProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
-    if (!d.unlit.id || !d.sky.id) return nullptr;
-    for (int v = 0; v < 4; ++v) {
-        Impl::MeshProgram& m = d.meshVariants[v];
-        m.pointLights = Impl::kLightVariants[v];
-        m.id = gl::LinkProgram(
-            gl::kMeshVertex, gl::kMeshFragment, "mesh",
-            "#version 330 core\n#define POINT_LIGHTS " + std::to_string(m.pointLights) + "\n");
+    d.backdrop.id = gl::LinkProgram(gl::kBackdropVertex, gl::kBackdropFragment, "backdrop");
+    if (!d.unlit.id || !d.sky.id || !d.backdrop.id) return nullptr;
+    d.sky.top = glGetUniformLocation(d.sky.id, "uTop");
+    d.sky.horizon = glGetUniformLocation(d.sky.id, "uHorizon");
+    d.backdrop.tex = glGetUniformLocation(d.backdrop.id, "uTex");
+    for (int v = 0; v < 8; ++v) {
+        const bool scenery = v >= 4;
+        Impl::MeshProgram& m = scenery ? d.sceneryVariants[v - 4] : d.meshVariants[v];
+        m.pointLights = Impl::kLightVariants[v % 4];
+        m.id = gl::LinkProgram(gl::kMeshVertex, gl::kMeshFragment, "mesh",
+                               "#version 330 core\n#define POINT_LIGHTS " + std::to_string(m.pointLights) +
+                                   "\n#define SCENERY " + (scenery ? "1" : "0") + "\n");
         if (!m.id) return nullptr;
         const GLuint mp = m.id;
         m.viewProj = glGetUniformLocation(mp, "uViewProj");
@@ -41,6 +46,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
         m.ambientGround = glGetUniformLocation(mp, "uAmbientGround");
         m.fogColor = glGetUniformLocation(mp, "uFogColor");
         m.fogRange = glGetUniformLocation(mp, "uFogRange");
+        m.focus = glGetUniformLocation(mp, "uFocus");
+        m.sceneryColor = glGetUniformLocation(mp, "uSceneryColor");
+        m.scenery = glGetUniformLocation(mp, "uScenery");
         m.pointPos = glGetUniformLocation(mp, "uPointPos");
         m.pointColor = glGetUniformLocation(mp, "uPointColor");
         m.pointRange = glGetUniformLocation(mp, "uPointRange");
@@ -53,8 +61,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     d.unlit.cameraPos = glGetUniformLocation(up, "uCameraPos");
     d.unlit.fogColor = glGetUniformLocation(up, "uFogColor");
     d.unlit.fogRange = glGetUniformLocation(up, "uFogRange");
-    d.sky.top = glGetUniformLocation(d.sky.id, "uTop");
-    d.sky.horizon = glGetUniformLocation(d.sky.id, "uHorizon");
 
     glGenBuffers(1, &d.instanceVbo);
     glGenBuffers(1, &d.pieceVbo);
@@ -80,7 +86,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    for (MeshId id : {kBoxMesh, kWedgeMesh, kSphereMesh, kCapsuleMesh}) d.UploadMesh(id, MakeBuiltinMesh(id));
+    for (MeshId id : {kBoxMesh, kWedgeMesh, kSphereMesh, kCapsuleMesh, kSpikesMesh, kBladeMesh})
+        d.UploadMesh(id, MakeBuiltinMesh(id));
     MeshData quad;
     for (Vec3 p : {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{1, 1, 0}, Vec3{0, 1, 0}})
         quad.vertices.push_back({p, {0, 0, 1}, 0.0f});
@@ -123,8 +130,10 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &d.unlitVao);
     glDeleteVertexArrays(1, &d.skyVao);
     for (auto& m : d.meshVariants) glDeleteProgram(m.id);
+    for (auto& m : d.sceneryVariants) glDeleteProgram(m.id);
     glDeleteProgram(d.unlit.id);
     glDeleteProgram(d.sky.id);
+    glDeleteProgram(d.backdrop.id);
 }
 
 void GlRenderer::Finish() { glFinish(); }
@@ -286,6 +295,7 @@ RenderStats GlRenderer::Render(const DrawList& list) {
     d.BeginFrame(list, *this, m_Width, m_Height);
     d.OpaqueMeshPass(list);
     d.SkyPass(list);
+    d.BackdropPass(list);
     d.SpritePass(list);
     d.TransparentMeshPass(list);
     d.LinePass(list);

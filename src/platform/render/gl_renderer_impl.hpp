@@ -91,11 +91,14 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         int pointLights = 0;
         GLint viewProj, tex, cameraPos, cameraForward, sunDir, sunColor, ambientSky, ambientGround, fogColor,
-            fogRange, pointPos, pointColor, pointRange;
+            fogRange, focus, sceneryColor, scenery, pointPos, pointColor, pointRange;
     };
     // Variants by the number of point lights they take; a frame uses the smallest that fits.
+    // With SCENERY the program fades geometry behind the camera's focus plane; frames without a focus use
+    // the plain ones, which skip that work per pixel.
     static constexpr int kLightVariants[] = {0, 2, 4, 8};
     MeshProgram meshVariants[4];
+    MeshProgram sceneryVariants[4];
     MeshProgram* mesh = &meshVariants[0];
     struct UnlitProgram {
         GLuint id = 0;
@@ -105,6 +108,10 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         GLint top, horizon;
     } sky;
+    struct BackdropProgram {
+        GLuint id = 0;
+        GLint tex;
+    } backdrop;
 
     std::unordered_map<MeshId, GpuMesh> meshes;
     // (side, top) texture pairs as two-layer arrays, made on first use.
@@ -170,6 +177,7 @@ struct GlRenderer::Impl {
     void BeginFrame(const DrawList& list, GlRenderer& renderer, int width, int height);
     void OpaqueMeshPass(const DrawList& list);
     void SkyPass(const DrawList& list);
+    void BackdropPass(const DrawList& list);
     void SpritePass(const DrawList& list);
     void TransparentMeshPass(const DrawList& list);
     void LinePass(const DrawList& list);

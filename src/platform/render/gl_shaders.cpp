@@ -29,6 +29,9 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec2 uFogRange;
+#if SCENERY
+uniform vec4 uFocus;  // a point of the focus plane, and 1 when there is one
+#endif
 #if POINT_LIGHTS > 0
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -38,6 +41,9 @@ out vec2 vEdge;    // in-face local position times scale, for the distance to bo
 out float vBelow;  // side faces: world units below the top, minus the lip
 out vec3 vLight;
 out float vFog;
+#if SCENERY
+out float vPlaneDist;  // along the view, beyond the focus plane
+#endif
 flat out float vLayer;
 flat out vec2 vHalfSize;
 flat out vec4 vColor;
@@ -107,6 +113,9 @@ void main() {
     // Fog by depth along the view, clamped per pixel: depth is linear over a face, so a long ground slab whose
     // ends lie in the fog is not fogged all along (as distance worked out at its corners would be).
     vFog = (dot(wp.xyz - uCameraPos, uCameraForward) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3);
+#if SCENERY
+    vPlaneDist = uFocus.w * dot(wp.xyz - uFocus.xyz, uCameraForward);
+#endif
     vColor = iColor;
     vEdgeLines = iParams.w;
     gl_Position = uViewProj * wp;
@@ -123,6 +132,9 @@ in vec2 vEdge;
 in float vBelow;
 in vec3 vLight;
 in float vFog;
+#if SCENERY
+in float vPlaneDist;
+#endif
 flat in float vLayer;
 flat in vec2 vHalfSize;
 flat in vec4 vColor;
@@ -130,6 +142,10 @@ flat in float vEdgeLines;
 flat in float vLip;
 uniform sampler2DArray uTex;
 uniform vec3 uFogColor;
+#if SCENERY
+uniform vec3 uSceneryColor;
+uniform vec3 uScenery;  // fade start, fade end, amount
+#endif
 #if POINT_LIGHTS > 0
 uniform vec3 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
@@ -163,8 +179,13 @@ void main() {
     vec2 edge = vHalfSize - abs(vEdge);
     float e = min(edge.x, edge.y);
     shade *= mix(1.0, 0.62 + 0.38 * clamp((e - 0.02) * 14.0, 0.0, 1.0), vEdgeLines);
-    vec3 color = tex.rgb * light * shade;
-    fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), vColor.a * tex.a);
+    vec3 color = mix(tex.rgb * light * shade, uFogColor, clamp(vFog, 0.0, 1.0));
+#if SCENERY
+    // Only what lies beyond the play plane recedes: geometry swinging in front of it during a turn stays solid.
+    float away = clamp((vPlaneDist - uScenery.x) / max(uScenery.y - uScenery.x, 1e-3), 0.0, 1.0);
+    color = mix(color, uSceneryColor, away * uScenery.z);
+#endif
+    fragColor = vec4(color, vColor.a * tex.a);
 }
 )";
 
@@ -200,6 +221,32 @@ void main() {
     if (c.a < uAlphaCut) discard;
     float fog = uFogAmount * clamp((distance(vWorldPos, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+}
+)";
+
+// The world's backdrop bands: positions in normalised screen coordinates, drawn at the far plane (behind all
+// the level drew), a texture times the vertex colour, blended over the sky.
+const char* const kBackdropVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.xy, 1.0, 1.0);
+}
+)";
+
+const char* const kBackdropFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    // No discard: fragments behind the level fail the depth test before they are shaded.
+    fragColor = texture(uTex, vUv) * vColor;
 }
 )";
 

@@ -12,6 +12,10 @@ extern const char* const kMeshFragment;
 // Sprites, text, lines, particles and the UI: a texture times the vertex colour, with optional fog.
 extern const char* const kUnlitVertex;
 extern const char* const kUnlitFragment;
+// The world's backdrop bands: positions in normalised screen coordinates, drawn at the far plane (behind
+// everything the level drew), a texture times the vertex colour.
+extern const char* const kBackdropVertex;
+extern const char* const kBackdropFragment;
 // A full-screen triangle at the far plane with the sky's vertical gradient.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

@@ -25,6 +25,28 @@ void GlRenderer::Impl::SkyPass(const DrawList& list) {
     glDepthMask(GL_TRUE);
 }
 
+// The world's backdrop over the sky, far to near, at the far plane: it fills only pixels the level left.
+void GlRenderer::Impl::BackdropPass(const DrawList& list) {
+    if (list.backdrops.empty()) return;
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(backdrop.id);
+    glUniform1i(backdrop.tex, 0);
+    GLuint current = 0;
+    for (const BackdropDraw& b : list.backdrops) {
+        const GLuint tex = TextureOr(b.texture, whiteTex);
+        if (tex != current) {
+            FlushUnlit(current);
+            current = tex;
+        }
+        Quad({b.x0, b.y0, 0}, {b.x1, b.y0, 0}, {b.x1, b.y1, 0}, {b.x0, b.y1, 0}, b.uv, b.tint);
+    }
+    FlushUnlit(current);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::Impl::UseUnlit(const Mat4& vp, float alphaCut, float fogAmount, const DrawList& list) {
     glUseProgram(unlit.id);
     glUniformMatrix4fv(unlit.viewProj, 1, GL_FALSE, vp.m);

@@ -1,5 +1,6 @@
 #include "platform/render/mesh_data.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmar {
@@ -109,6 +110,62 @@ MeshData MakeRoundMesh(int segments, int rings, bool split) {
 MeshData MakeSphereMesh(int segments, int rings) { return MakeRoundMesh(segments, rings, false); }
 MeshData MakeCapsuleMesh(int segments, int rings) { return MakeRoundMesh(segments, rings, true); }
 
+MeshData MakeSpikesMesh() {
+    MeshData m;
+    const float h = 0.5f;
+    const float plate = -0.35f;  // top of the base plate
+    const auto face = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 outward) {
+        const Vec3 n = Cross(b - a, c - a).Normalized();
+        AddTriangle(m, a, b, c, Dot(n, outward) >= 0.0f ? n : n * -1.0f);
+    };
+    AddQuad(m, {-h, plate, -h}, {-h, plate, h}, {h, plate, h}, {h, plate, -h}, {0, 1, 0});
+    AddQuad(m, {h, -h, -h}, {-h, -h, -h}, {-h, plate, -h}, {h, plate, -h}, {0, 0, -1});
+    AddQuad(m, {-h, -h, h}, {h, -h, h}, {h, plate, h}, {-h, plate, h}, {0, 0, 1});
+    AddQuad(m, {h, -h, -h}, {h, plate, -h}, {h, plate, h}, {h, -h, h}, {1, 0, 0});
+    AddQuad(m, {-h, -h, h}, {-h, plate, h}, {-h, plate, -h}, {-h, -h, -h}, {-1, 0, 0});
+    constexpr int kAcross = 2, kDeep = 4;
+    for (int i = 0; i < kAcross; ++i) {
+        for (int k = 0; k < kDeep; ++k) {
+            const float x0 = -h + static_cast<float>(i) / kAcross, x1 = x0 + 1.0f / kAcross;
+            const float z0 = -h + static_cast<float>(k) / kDeep, z1 = z0 + 1.0f / kDeep;
+            const Vec3 tip{(x0 + x1) * 0.5f, h, (z0 + z1) * 0.5f};
+            const Vec3 c00{x0, plate, z0}, c10{x1, plate, z0}, c11{x1, plate, z1}, c01{x0, plate, z1};
+            face(c00, c10, tip, Vec3{0, 0, -1});
+            face(c10, c11, tip, Vec3{1, 0, 0});
+            face(c11, c01, tip, Vec3{0, 0, 1});
+            face(c01, c00, tip, Vec3{-1, 0, 0});
+        }
+    }
+    FixWinding(m);
+    return m;
+}
+
+MeshData MakeBladeMesh(int teeth) {
+    MeshData m;
+    teeth = std::max(teeth, 3);
+    const float half = 0.05f;  // half the thickness
+    const float tip = 0.5f, root = 0.36f;
+    // The outline: a sloped back and a sharp front per tooth, counter-clockwise seen from -z.
+    std::vector<Vec2> outline;
+    for (int t = 0; t < teeth; ++t) {
+        const float a0 = 2.0f * kPi * static_cast<float>(t) / static_cast<float>(teeth);
+        const float a1 = a0 + 2.0f * kPi * 0.8f / static_cast<float>(teeth);
+        outline.push_back({root * std::cos(a0), root * std::sin(a0)});
+        outline.push_back({tip * std::cos(a1), tip * std::sin(a1)});
+    }
+    const size_t n = outline.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = outline[i], q = outline[(i + 1) % n];
+        AddTriangle(m, {0, 0, -half}, {q.x, q.y, -half}, {p.x, p.y, -half}, {0, 0, -1});
+        AddTriangle(m, {0, 0, half}, {p.x, p.y, half}, {q.x, q.y, half}, {0, 0, 1});
+        const Vec2 d = q - p;
+        const Vec3 out = Vec3{d.y, -d.x, 0.0f}.Normalized();
+        AddQuad(m, {p.x, p.y, -half}, {q.x, q.y, -half}, {q.x, q.y, half}, {p.x, p.y, half}, out);
+    }
+    FixWinding(m);
+    return m;
+}
+
 MeshData MakeBuiltinMesh(MeshId id) {
     switch (id) {
         case kBoxMesh:
@@ -119,6 +176,10 @@ MeshData MakeBuiltinMesh(MeshId id) {
             return MakeSphereMesh();
         case kCapsuleMesh:
             return MakeCapsuleMesh();
+        case kSpikesMesh:
+            return MakeSpikesMesh();
+        case kBladeMesh:
+            return MakeBladeMesh();
         default:
             return {};
     }

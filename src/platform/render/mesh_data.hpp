@@ -24,6 +24,8 @@ MeshData MakeBoxMesh();
 MeshData MakeWedgeMesh();
 MeshData MakeSphereMesh(int segments = 24, int rings = 16);
 MeshData MakeCapsuleMesh(int segments = 24, int rings = 16);
+MeshData MakeSpikesMesh();
+MeshData MakeBladeMesh(int teeth = 12);
 // The geometry of a built-in mesh id (empty for other ids).
 MeshData MakeBuiltinMesh(MeshId id);
 // Flat-shaded mesh from a triangle soup (positions, three per triangle), for arbitrary collider meshes.

@@ -241,12 +241,15 @@ Image GenerateLevelTexture(std::string_view name, int size) {
 
 WorldTheme ThemeForWorld(int world) {
     WorldTheme t;
+    t.world = world >= 1 && world <= 3 ? world : 1;
+    t.backdrop = BackdropLayersForWorld(t.world);
     switch (world) {
         case 2:
             t.name = "Woodlands";
             t.environment.skyTop = {0.24f, 0.47f, 0.56f, 1};
             t.environment.skyHorizon = {0.74f, 0.86f, 0.76f, 1};
             t.environment.fogColor = {0.66f, 0.80f, 0.70f, 1};
+            t.environment.sceneryColor = {0.27f, 0.42f, 0.31f, 1};
             t.environment.ambientSky = {0.46f, 0.56f, 0.50f, 1};
             t.environment.ambientGround = {0.24f, 0.24f, 0.18f, 1};
             t.sun.color = {1.0f, 0.92f, 0.78f, 1};
@@ -263,6 +266,7 @@ WorldTheme ThemeForWorld(int world) {
             t.environment.skyTop = {0.30f, 0.50f, 0.86f, 1};
             t.environment.skyHorizon = {0.99f, 0.90f, 0.78f, 1};
             t.environment.fogColor = {0.96f, 0.90f, 0.82f, 1};
+            t.environment.sceneryColor = {0.58f, 0.59f, 0.44f, 1};
             t.environment.ambientSky = {0.50f, 0.50f, 0.56f, 1};
             t.environment.ambientGround = {0.34f, 0.30f, 0.26f, 1};
             t.sun.color = {1.0f, 0.93f, 0.80f, 1};
@@ -279,6 +283,7 @@ WorldTheme ThemeForWorld(int world) {
             t.environment.skyTop = {0.38f, 0.62f, 0.93f, 1};
             t.environment.skyHorizon = {0.86f, 0.92f, 0.97f, 1};
             t.environment.fogColor = {0.84f, 0.90f, 0.96f, 1};
+            t.environment.sceneryColor = {0.45f, 0.60f, 0.41f, 1};
             t.environment.ambientSky = {0.50f, 0.54f, 0.62f, 1};
             t.environment.ambientGround = {0.32f, 0.28f, 0.22f, 1};
             t.sun.color = {1.0f, 0.95f, 0.84f, 1};

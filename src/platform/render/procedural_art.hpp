@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/backdrop_art.hpp"
 #include "platform/render/image.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/render/sprite_sheet.hpp"
@@ -29,6 +30,7 @@ struct SurfaceStyle {
 };
 
 struct WorldTheme {
+    int world = 1;
     std::string name;
     Environment environment;
     DirectionalLight sun;
@@ -38,6 +40,7 @@ struct WorldTheme {
     Color accent;           // props (hay, leaves, gold)
     Color hazard;
     Color water;
+    std::vector<BackdropLayer> backdrop;  // far to near; textures "backdrop<world>_<index>"
 };
 
 // Worlds 1 (Cross Plains), 2 (Woodlands), 3 (Olympia); other numbers get world 1's theme.

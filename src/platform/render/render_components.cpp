@@ -8,7 +8,7 @@
 namespace velmar {
 namespace {
 
-constexpr std::string_view kMeshShapeNames[] = {"Box", "Wedge", "Sphere", "Capsule", "Mesh"};
+constexpr std::string_view kMeshShapeNames[] = {"Box", "Wedge", "Sphere", "Capsule", "Mesh", "Spikes", "Blade"};
 constexpr std::string_view kSurfaceNames[] = {"Custom", "Ground", "Wall", "Platform",
                                               "Accent", "Hazard", "Water"};
 constexpr std::string_view kLightTypeNames[] = {"Directional", "Point"};
@@ -57,6 +57,7 @@ void Camera::Reflect(FieldVisitor& v) {
     v.Field("m_Orthographic", m_Orthographic);
     v.Field("m_OrthographicSize", m_OrthographicSize);
     v.Field("m_Depth", m_Depth);
+    v.Field("m_FocusDistance", m_FocusDistance);
 }
 
 CameraView Camera::GetView() const {
@@ -68,6 +69,7 @@ CameraView Camera::GetView() const {
     view.farClip = m_FarClip;
     view.orthographic = m_Orthographic;
     view.orthographicSize = m_OrthographicSize;
+    view.focusDistance = m_FocusDistance;
     return view;
 }
 

@@ -11,7 +11,8 @@
 
 namespace velmar {
 
-enum class MeshShape { Box, Wedge, Sphere, Capsule, Mesh };
+// Spikes and Blade are the hazards' shapes (see render_types.hpp), scaled like a box.
+enum class MeshShape { Box, Wedge, Sphere, Capsule, Mesh, Spikes, Blade };
 std::span<const std::string_view> EnumNames(MeshShape);
 
 // Which part of the world's theme a mesh takes its textures and tint from; Custom uses the fields.
@@ -69,6 +70,8 @@ public:
     bool m_Orthographic = false;
     float m_OrthographicSize = 5.0f;
     int m_Depth = 0;  // the enabled camera with the highest depth draws the frame
+    // Distance to the plane the picture is about; 0: none (see CameraView).
+    float m_FocusDistance = 0.0f;
 };
 
 enum class LightType { Directional, Point };

@@ -22,6 +22,16 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 RenderService::RenderService(Renderer& renderer, ArtLibrary& art) : m_Renderer(renderer), m_Art(art) {}
 
+float RenderService::GetAspect() const {
+    return static_cast<float>(std::max(m_Renderer.Width(), 1)) /
+           static_cast<float>(std::max(m_Renderer.Height(), 1));
+}
+
+float FindViewAspect(Engine& engine) {
+    const RenderService* render = engine.GetService<RenderService>();
+    return render ? render->GetAspect() : 1280.0f / 720.0f;
+}
+
 int RenderService::AddOverlay(Overlay overlay) {
     m_Overlays.push_back({m_NextOverlay, std::move(overlay)});
     return m_NextOverlay++;
@@ -211,6 +221,12 @@ void RenderService::Collect(Scene& scene, DrawList& list) {
                     case MeshShape::Sphere:
                         d.mesh = kSphereMesh;
                         break;
+                    case MeshShape::Spikes:
+                        d.mesh = kSpikesMesh;
+                        break;
+                    case MeshShape::Blade:
+                        d.mesh = kBladeMesh;
+                        break;
                     case MeshShape::Capsule: {
                         const Vec3 s = o->GetLossyScale();
                         const float radius = m.m_Radius * std::max(std::fabs(s.x), std::fabs(s.z));
@@ -308,7 +324,43 @@ void RenderService::Collect(Scene& scene, DrawList& list) {
         if (m_WarnedNoCamera != scene.GetName()) {
             m_WarnedNoCamera = scene.GetName();
             Log::Warning("Scene \"" + scene.GetName() +
-                      "\" has no enabled Camera: drawing from the default view");
+                         "\" has no enabled Camera: drawing from the default view");
+        }
+    }
+    AddBackdrop(theme, list);
+}
+
+void RenderService::AddBackdrop(const WorldTheme& theme, DrawList& list) {
+    // Only a camera framing a play plane has a backdrop: menus and test views keep their plain sky.
+    const CameraView& cam = list.camera;
+    if (cam.focusDistance <= 0.0f || cam.orthographic) return;
+    const float slope = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
+    const float aspect = GetAspect();
+    const Vec3 right = cam.rotation.Normalized() * Vec3{1, 0, 0};
+    const float cx = Dot(cam.position, right), cy = cam.position.y;
+    for (const BackdropLayer& layer : theme.backdrop) {
+        const TextureId texture =
+            GetTexture("backdrop" + std::to_string(theme.world) + "_" + std::to_string(layer.index));
+        if (texture == kNoTexture || layer.parallax <= 0.0f) continue;
+        // The layer is a picture in a plane `focus / parallax` away, fixed in the world: it crosses the
+        // screen at `parallax` times the speed of the play plane.
+        const float halfHeight = cam.focusDistance / layer.parallax * slope;
+        const float halfWidth = halfHeight * aspect;
+        const float repeat = std::max(layer.repeat, 1.0f);
+        BackdropDraw band;
+        band.texture = texture;
+        band.y0 = (layer.bottom - cy) / halfHeight;
+        band.y1 = (layer.top - cy) / halfHeight;
+        // Half a texel in from the top and bottom rows, so that the picture does not wrap into itself.
+        band.uv = {(cx - halfWidth) / repeat, 0.002f, (cx + halfWidth) / repeat, 0.998f};
+        list.backdrops.push_back(band);
+        // The nearest layer's ground continues down to the screen's bottom and hides the farther ones there.
+        if (&layer == &theme.backdrop.back() && band.y0 > -1.0f) {
+            BackdropDraw below = band;
+            below.y1 = band.y0;
+            below.y0 = -1.0f;
+            below.uv.v0 = below.uv.v1 = 0.996f;
+            list.backdrops.push_back(below);
         }
     }
 }

@@ -36,6 +36,8 @@ public:
     static int WorldOf(Scene& scene);
 
     Renderer& GetRenderer() { return m_Renderer; }
+    // Width over height of the picture drawn.
+    float GetAspect() const;
 
     // Solid colliders of objects with no renderer of their own are drawn with the world's ground look
     // (movers' with its platform look), so level geometry shows without hand-made meshes. Off: only
@@ -47,6 +49,8 @@ public:
 private:
     Material MaterialFor(const class MeshRenderer& m, const WorldTheme& theme);
     void AddColliderVisual(const class Collider& c, const WorldTheme& theme, DrawList& list);
+    // The world's backdrop layers, placed for the list's camera.
+    void AddBackdrop(const WorldTheme& theme, DrawList& list);
     Material SurfaceMaterial(const SurfaceStyle& style);
     const WorldTheme& Theme(int world);
 
@@ -63,5 +67,9 @@ private:
     int m_NextOverlay = 1;
     std::string m_WarnedNoCamera;
 };
+
+// Width over height of the picture the engine draws: its render pass's, else the default window's 16:9
+// (headless runs without a picture).
+float FindViewAspect(Engine& engine);
 
 }  // namespace velmar

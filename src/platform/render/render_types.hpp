@@ -19,6 +19,11 @@ inline constexpr MeshId kWedgeMesh = 2;
 inline constexpr MeshId kSphereMesh = 3;  // diameter 1
 // Diameter 1; its hemispheres move apart by MeshDraw::capsuleStretch (in units of the radius).
 inline constexpr MeshId kCapsuleMesh = 4;
+// A bed of spikes: a low plate with two rows of four-sided points across x and four deep along z, the tips at
+// the top of the cube.
+inline constexpr MeshId kSpikesMesh = 5;
+// A saw blade in the x-y plane: a toothed disc of diameter 1, a tenth of the cube thick along z.
+inline constexpr MeshId kBladeMesh = 6;
 inline constexpr MeshId kFirstCustomMesh = 16;
 
 struct UvRect {
@@ -38,6 +43,9 @@ struct CameraView {
     float farClip = 1000.0f;
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view height in world units
+    // Distance along the view to the plane the picture is about (the hero's play plane); 0: none. Meshes
+    // far in front of or behind that plane fade into the environment's scenery colour.
+    float focusDistance = 0.0f;
 };
 
 struct DirectionalLight {
@@ -61,6 +69,12 @@ struct Environment {
     Color fogColor{0.80f, 0.88f, 0.96f, 1.0f};
     float fogStart = 40.0f;  // world units from the camera
     float fogEnd = 160.0f;
+    // Level geometry beyond the camera's focus plane (the far arms of a crossroads) fades towards this colour,
+    // from sceneryFadeStart to sceneryFadeEnd units behind the plane, by at most sceneryAmount.
+    Color sceneryColor{0.58f, 0.68f, 0.66f, 1.0f};
+    float sceneryFadeStart = 6.0f;
+    float sceneryFadeEnd = 26.0f;
+    float sceneryAmount = 0.8f;
 };
 
 struct Material {

@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/ui_mask.hpp"
+#include "platform/ui/ui_pictures.hpp"
 #include "platform/ui/ui_sprites.hpp"
 
 namespace velmar {
@@ -101,12 +102,16 @@ UiNavigationKeys UiNavigationKeys::FromBindings(const BindingTable& bindings) {
     return k;
 }
 
-UiSystem::UiSystem(Engine& engine) : m_Engine(engine) { AddUiSprites(m_Sprites, kNoTexture); }
+UiSystem::UiSystem(Engine& engine) : m_Engine(engine) {
+    AddUiSprites(m_Sprites, kNoTexture);
+    AddUiPictures(m_Sprites, kNoTexture);
+}
 
 void UiSystem::AttachRenderer(Renderer& renderer) {
     if (m_SpriteRenderer == &renderer) return;
     m_SpriteRenderer = &renderer;
     AddUiSprites(m_Sprites, renderer.CreateTexture(GenerateUiSpriteAtlas()));
+    AddUiPictures(m_Sprites, renderer.CreateTexture(GenerateUiPictureAtlas()));
 }
 
 UiSystem& UseUi(Engine& engine) {

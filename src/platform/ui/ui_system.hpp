@@ -48,7 +48,8 @@ class UiSystem final : public EngineService, public DeviceEventSink {
 public:
     static constexpr Vec2 kDefaultScreenSize{1280.0f, 720.0f};
 
-    // The sprite table starts with the UI's own sprites (names and sizes; drawn once a renderer is attached).
+    // The sprite table starts with the UI's own sprites and pictures (names and sizes; drawn once a renderer
+    // is attached).
     explicit UiSystem(Engine& engine);
     static UiSystem* Find(const Engine& engine) { return engine.GetService<UiSystem>(); }
 

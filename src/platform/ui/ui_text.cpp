@@ -1,6 +1,7 @@
 #include "platform/ui/ui_text.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/registry.hpp"
 #include "platform/render/draw_list.hpp"
@@ -41,10 +42,28 @@ void WrapParagraph(const Font& font, std::string_view paragraph, float px, float
 std::span<const std::string_view> EnumNames(UiTextAnchor) { return kAnchorNames; }
 
 std::vector<UiTextLine> UiText::Layout(const UiRect& rect, float canvasScale) const {
+    return LayoutAt(rect, canvasScale, FittedFontSize(rect, canvasScale));
+}
+
+float UiText::FittedFontSize(const UiRect& rect, float canvasScale) const {
+    if (!m_BestFit || m_Text.empty() || m_FontSize <= 0.0f || canvasScale <= 0.0f) return m_FontSize;
+    // Steps of a canvas unit keep the search short; the result is the largest size that fits.
+    const float floor = std::clamp(m_MinFontSize, 1.0f, m_FontSize);
+    for (float size = m_FontSize; size > floor; size -= 1.0f) {
+        const std::vector<UiTextLine> lines = LayoutAt(rect, canvasScale, size);
+        float widest = 0.0f;
+        for (const UiTextLine& l : lines) widest = std::max(widest, l.width);
+        const float height = size * m_LineSpacing * static_cast<float>(lines.size() - 1) + size;
+        if (widest <= rect.width && height <= rect.height) return size;
+    }
+    return floor;
+}
+
+std::vector<UiTextLine> UiText::LayoutAt(const UiRect& rect, float canvasScale, float fontSize) const {
     std::vector<UiTextLine> lines;
-    if (m_Text.empty() || m_FontSize <= 0.0f || canvasScale <= 0.0f) return lines;
+    if (m_Text.empty() || fontSize <= 0.0f || canvasScale <= 0.0f) return lines;
     const Font& font = Font::Default();
-    const float px = m_FontSize * canvasScale;
+    const float px = fontSize * canvasScale;
     std::vector<std::string> texts;
     size_t start = 0;
     const std::string_view all = m_Text;
@@ -60,8 +79,8 @@ std::vector<UiTextLine> UiText::Layout(const UiRect& rect, float canvasScale) co
     }
     const int column = static_cast<int>(m_Alignment) % 3;
     const int row = static_cast<int>(m_Alignment) / 3;
-    const float step = m_FontSize * m_LineSpacing;
-    const float blockHeight = step * static_cast<float>(texts.size() - 1) + m_FontSize;
+    const float step = fontSize * m_LineSpacing;
+    const float blockHeight = step * static_cast<float>(texts.size() - 1) + fontSize;
     const float rectTop = rect.y + rect.height;
     const float top =
         row == 0 ? rectTop : (row == 1 ? rectTop - (rect.height - blockHeight) * 0.5f : rect.y + blockHeight);
@@ -82,10 +101,26 @@ void UiText::Draw(UiDrawContext& context, const UiRect& rect) const {
     const Color c = GetDrawColor();
     if (c.a <= 0.0f) return;
     const float scale = context.canvas.GetScaleFactor();
-    for (const UiTextLine& line : Layout(rect, scale)) {
+    const float size = FittedFontSize(rect, scale);
+    const std::vector<UiTextLine> lines = LayoutAt(rect, scale, size);
+    if (m_OutlineWidth > 0.0f && m_OutlineColor.a > 0.0f) {
+        Color outline = m_OutlineColor;
+        outline.a *= c.a;
+        const float d = m_OutlineWidth * scale;
+        for (const UiTextLine& line : lines) {
+            if (line.text.empty()) continue;
+            const Vec2 p = context.canvas.ToScreen(Vec2{line.left, line.top});
+            for (int k = 0; k < 8; ++k) {
+                const float a = 0.7853982f * static_cast<float>(k);
+                context.list.AddUiText(line.text, p.x + std::cos(a) * d, p.y + std::sin(a) * d, size * scale,
+                                       outline);
+            }
+        }
+    }
+    for (const UiTextLine& line : lines) {
         if (line.text.empty()) continue;
         const Vec2 p = context.canvas.ToScreen(Vec2{line.left, line.top});
-        context.list.AddUiText(line.text, p.x, p.y, m_FontSize * scale, c);
+        context.list.AddUiText(line.text, p.x, p.y, size * scale, c);
     }
 }
 
@@ -96,6 +131,10 @@ void UiText::Reflect(FieldVisitor& v) {
     v.Field("m_Alignment", m_Alignment);
     v.Field("m_Wrap", m_Wrap);
     v.Field("m_LineSpacing", m_LineSpacing);
+    v.Field("m_BestFit", m_BestFit);
+    v.Field("m_MinFontSize", m_MinFontSize);
+    v.Field("m_OutlineWidth", m_OutlineWidth);
+    v.Field("m_OutlineColor", m_OutlineColor);
 }
 
 VELMAR_REGISTER_COMPONENT(UiText);

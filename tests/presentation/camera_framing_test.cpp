@@ -1,0 +1,133 @@
+// The level camera keeps the hero in the middle of the picture: every recorded route replayed, and at every
+// drawn frame the hero (projected with that frame's camera) stays inside the middle 70 % across and between
+// 15 % and 85 % down, in a 16:9 window and in the two phone shapes the README names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "collision/controlled_capsule_collider.hpp"
+#include "game/finish_level.hpp"
+#include "game/game_prefs.hpp"
+#include "game/level_timer.hpp"
+#include "game/progress.hpp"
+#include "levelc/content_build.hpp"
+#include "platform/engine.hpp"
+#include "platform/input/input_service.hpp"
+#include "platform/input/input_track.hpp"
+#include "platform/input/scripted_input_device.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs/memory_prefs_store.hpp"
+#include "platform/render/camera_math.hpp"
+#include "platform/render/render_service.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/scene_file.hpp"
+#include "platform/services/local_adverts.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace velmar {
+namespace {
+
+constexpr float kMinShare = 0.15f, kMaxShare = 0.85f;
+
+struct Window {
+    int width, height;
+};
+
+// The widest the hero strays from the picture's middle over a route, as shares of the picture.
+struct Framing {
+    float minX = 1, maxX = 0, minY = 1, maxY = 0;
+    int frames = 0;
+    bool feetAndHeadInside = true;
+    // Across, at full run to the right: the camera looks ahead, so he is left of the middle.
+    float maxXRunning = 0;
+};
+
+Framing FrameRoute(int level, const std::filesystem::path& trackFile, Window window) {
+    Log::SetEchoToStderr(false);
+    TimeManager::start = true;
+    std::string error;
+    std::optional<InputTrack> track = ReadTrack(trackFile, &error);
+    EXPECT_TRUE(track) << error;
+    if (!track) return {};
+    Engine engine;
+    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
+    UseSceneFiles(engine);
+    engine.GetClock().SetFixedStep(track->fixedStep);
+    engine.GetRandom().Seed(track->seed);
+    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
+    const int64_t endStep = track->EndStep();
+    engine.AddService<InputService>(
+        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
+    UseUi(engine);
+    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+    NullRenderer renderer;
+    renderer.SetViewport(window.width, window.height);
+    RenderService& render = engine.AddService(std::make_unique<RenderService>(renderer));
+    const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
+    std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
+    for (int i = 1; i <= kLevelCount; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "level%02d", i);
+        build.push_back({n, scenes + n + ".json"});
+    }
+    engine.SetBuildList(build);
+    FindPrefs(engine)->SetInt(prefkey::kLevelAt, level + 1);
+    EXPECT_TRUE(engine.LoadScene(level + 1));
+    Scene* scene = &engine.GetActiveScene();
+    SceneObject* visual = scene->FindObject("Visual");
+    if (!visual) {
+        ADD_FAILURE() << "level " << level << " has no hero visual";
+        return {};
+    }
+    const auto* collider = scene->FindObject("Hero")->GetComponent<ControlledCapsuleCollider>();
+    Framing f;
+    // Every frame until the level is left (the route's end, a death, or the results scene replacing it).
+    while (static_cast<int64_t>(engine.GetClock().GetStepCount()) <= endStep) {
+        engine.RunFrame(1.0 / 60.0);
+        if (&engine.GetActiveScene() != scene || !visual->IsAlive()) break;
+        if (engine.GetClock().GetTimeScale() == 0.0f) break;
+        const CameraView& cam = render.LastDrawList().camera;
+        const Vec3 feet = visual->GetPosition();
+        const ScreenPoint middle = WorldToScreen(cam, window.width, window.height, feet + Vec3{0, 1, 0});
+        const ScreenPoint low = WorldToScreen(cam, window.width, window.height, feet);
+        const ScreenPoint high = WorldToScreen(cam, window.width, window.height, feet + Vec3{0, 2, 0});
+        const float x = middle.x / static_cast<float>(window.width);
+        const float y = middle.y / static_cast<float>(window.height);
+        f.minX = std::min(f.minX, x);
+        f.maxX = std::max(f.maxX, x);
+        f.minY = std::min(f.minY, y);
+        f.maxY = std::max(f.maxY, y);
+        f.feetAndHeadInside = f.feetAndHeadInside && middle.visible && low.y <= window.height && high.y >= 0;
+        if (collider->GetVelocity().x > 15.0f) f.maxXRunning = std::max(f.maxXRunning, x);
+        ++f.frames;
+    }
+    return f;
+}
+
+TEST(CameraFraming, TheHeroStaysInTheMiddleOfThePictureOverEveryRoute) {
+    std::string error;
+    const auto content = levels::BuildContent(VELMAR_CONTENT_DIR, error);
+    ASSERT_TRUE(content) << error;
+    for (const Window window : {Window{1280, 720}, Window{2340, 1080}, Window{720, 1560}}) {
+        for (const levels::LevelSource& level : content->levels) {
+            char name[32];
+            std::snprintf(name, sizeof name, "level%02d.track", level.number);
+            const auto track = std::filesystem::path(VELMAR_CONTENT_DIR) / "tracks" / name;
+            const Framing f = FrameRoute(level.number, track, window);
+            const std::string where = std::string(name) + " at " + std::to_string(window.width) + "x" +
+                                      std::to_string(window.height);
+            EXPECT_GT(f.frames, 500) << where;
+            EXPECT_GE(f.minX, kMinShare) << where;
+            EXPECT_LE(f.maxX, kMaxShare) << where;
+            EXPECT_GE(f.minY, kMinShare) << where;
+            EXPECT_LE(f.maxY, kMaxShare) << where;
+            EXPECT_TRUE(f.feetAndHeadInside) << where;
+            EXPECT_LT(f.maxXRunning, 0.46f) << where << ": the camera looks ahead of a running hero";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmar
