@@ -297,6 +297,12 @@ private:
         m_Finish = Ref<FinishLevel>(scene.FindComponent<FinishLevel>());
         m_Buttons = LevelButtons(scene);
         m_Bounds = LevelBounds(scene);
+        m_Colliders = m_Bounds;
+        const Vec3 margin{kBoundsMargin, kBoundsMargin, kBoundsMargin};
+        m_Colliders.min = m_Colliders.min + margin;
+        m_Colliders.max = m_Colliders.max - margin;
+        m_LastInside = m_Hero->GetSceneObject().GetPosition();
+        m_LastInsideTime = engine.GetClock().GetFixedTime();
         m_WindowStart = m_Hero->GetSceneObject().GetPosition();
         m_WindowSteps = 0;
         m_ModuleSteps = 0;
@@ -330,10 +336,18 @@ private:
             m_Restart = true;
             return;
         }
+        if (m_Colliders.Contains(p)) {
+            m_LastInside = p;
+            m_LastInsideTime = engine.GetClock().GetFixedTime();
+        }
         if (!m_Bounds.Contains(p)) {
             ++m_Result.outside;
-            Note(engine,
-                 "hero outside the level at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+            // Where it left the colliders' box says which way it went (off an end, past a trigger).
+            char left[160];
+            std::snprintf(left, sizeof left, " (it left the colliders' box at (%.2f, %.2f, %.2f) at %.2f s)",
+                          m_LastInside.x, m_LastInside.y, m_LastInside.z, m_LastInsideTime);
+            Note(engine, "hero outside the level at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                             ", " + std::to_string(p.z) + ")" + left);
             m_Restart = true;
             return;
         }
@@ -370,6 +384,9 @@ private:
     Ref<FinishLevel> m_Finish;
     Ref<AbilityModule> m_Module;
     Bounds m_Bounds;
+    Bounds m_Colliders;  // the level's colliders, without the margin
+    Vec3 m_LastInside;
+    double m_LastInsideTime = 0.0;
     Vec3 m_WindowStart;
     uint64_t m_WindowSteps = 0;
     uint64_t m_ModuleSteps = 0;
