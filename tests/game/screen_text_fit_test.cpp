@@ -34,9 +34,7 @@ class ScreenTextFit : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetEchoToStderr(false);
-        TimeManager::start = true;
-        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-        UseSceneFiles(engine);
+        UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         auto store = std::make_unique<MemoryPrefsStore>();
         prefs = store.get();
         engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::move(store)));
@@ -143,7 +141,6 @@ TEST_F(ScreenTextFit, EveryTextFitsItsBoxInEveryWindowShape) {
     ASSERT_NE(loader, nullptr);
     Show("Cover");
     for (const std::string& tip : loader->Tips) {
-        SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
         engine.GetActiveScene().FindObject("TipText")->GetComponent<UiText>()->SetText(tip);
         check("loading screen");
     }

@@ -30,7 +30,7 @@ using StoryPicture = OffscreenTest;
 
 TEST_F(StoryPicture, TheTitleStandsOutFromTheBurstBehindIt) {
     test::FlowWorld w;
-    RenderService& render = w.engine.AddService(std::make_unique<RenderService>(renderer()));
+    RenderService& render = w.engine.AddService(std::make_unique<RenderService>(renderer(), w.engine.Art()));
     w.ui->AttachRenderer(renderer());
     render.AddOverlay([&](DrawList& list, int width, int height) {
         w.ui->SetScreenSize(width, height);

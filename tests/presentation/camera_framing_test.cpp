@@ -46,14 +46,12 @@ struct Framing {
 
 Framing FrameRoute(int level, const std::filesystem::path& trackFile, Window window) {
     Log::SetEchoToStderr(false);
-    TimeManager::start = true;
     std::string error;
     std::optional<InputTrack> track = ReadTrack(trackFile, &error);
     EXPECT_TRUE(track) << error;
     if (!track) return {};
     Engine engine;
-    SetTemplateDirectory(std::string(VELMAR_CONTENT_DIR) + "/templates");
-    UseSceneFiles(engine);
+    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     engine.GetClock().SetFixedStep(track->fixedStep);
     engine.GetRandom().Seed(track->seed);
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
@@ -64,7 +62,7 @@ Framing FrameRoute(int level, const std::filesystem::path& trackFile, Window win
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
     NullRenderer renderer;
     renderer.SetViewport(window.width, window.height);
-    RenderService& render = engine.AddService(std::make_unique<RenderService>(renderer));
+    RenderService& render = engine.AddService(std::make_unique<RenderService>(renderer, engine.Art()));
     const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
     std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
     for (int i = 1; i <= kLevelCount; ++i) {

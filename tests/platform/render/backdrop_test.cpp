@@ -58,7 +58,7 @@ struct Framed {
     RenderService* service = nullptr;
     Camera* camera = nullptr;
     explicit Framed(float focus) {
-        service = &engine.AddService(std::make_unique<RenderService>(renderer));
+        service = &engine.AddService(std::make_unique<RenderService>(renderer, engine.Art()));
         BuildRenderCourse(engine.GetActiveScene(), 1);
         camera = engine.GetActiveScene().FindComponent<Camera>();
         camera->m_FocusDistance = focus;
@@ -112,7 +112,7 @@ TEST_F(BackdropPixels, TheBackdropFillsOpenSkyAndFarGeometryRecedesIntoTheScener
     std::vector<Image> shots;
     for (float focus : {0.0f, 30.0f}) {
         Engine engine;
-        RenderService& service = engine.AddService(std::make_unique<RenderService>(renderer()));
+        RenderService& service = engine.AddService(std::make_unique<RenderService>(renderer(), engine.Art()));
         Scene& scene = engine.GetActiveScene();
         AddBlock(scene, "Near", {-6, 0, 0}, {4, 4, 4}, SurfaceRole::Ground);
         AddBlock(scene, "Far", {6, 0, 60}, {4, 4, 4}, SurfaceRole::Ground);
