@@ -46,10 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream t(TemplateDir() / "fz.json", std::ios::binary | std::ios::trunc);
         if (cut != std::string_view::npos) t << input.substr(cut + 5);
     }
-    SetTemplateDirectory(TemplateDir().string());
     Engine engine;
     engine.SetSceneFileLoader([](Engine& e, const std::string& path, int index, std::string& error) {
-        return ReadSceneText(e, g_Scene, path, index, error);
+        return ReadSceneText(e, g_Scene, path, index, error, {.templateDirectory = TemplateDir().string()});
     });
     engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     UseUi(engine);
