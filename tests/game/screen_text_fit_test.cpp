@@ -11,6 +11,7 @@
 #include "game/level_timer.hpp"
 #include "game/progress.hpp"
 #include "game/scene_loader.hpp"
+#include "game/scroll_snap_rect.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs/memory_prefs_store.hpp"
@@ -71,6 +72,7 @@ protected:
         for (const UiElement& el : ui->CollectElements()) {
             const auto* text = el.object->GetComponent<UiText>();
             if (!text || !text->IsActiveAndEnabled() || text->GetText().empty()) continue;
+            if (el.clipped && !OverlapsClip(el)) continue;  // scrolled out of its view (another page)
             const float scale = el.canvas->GetScaleFactor();
             const float size = text->FittedFontSize(el.canvasRect, scale);
             const std::vector<UiTextLine> lines = text->Layout(el.canvasRect, scale);
@@ -94,6 +96,12 @@ protected:
             }
         }
         return out;
+    }
+
+    static bool OverlapsClip(const UiElement& el) {
+        const ScreenRect r = el.canvas->ToScreen(el.canvasRect);
+        return r.x < el.clip.x + el.clip.width && el.clip.x < r.x + r.width &&
+               r.y < el.clip.y + el.clip.height && el.clip.y < r.y + r.height;
     }
 
     Engine engine;
@@ -126,9 +134,30 @@ TEST_F(ScreenTextFit, EveryTextFitsItsBoxInEveryWindowShape) {
     }
     Show("LevelPanel");
     engine.GetActiveScene().FindObject("MainPanel")->SetActive(false);
-    check("level grid");
+    // Each page in turn, laid out by the pager for the window (it lays them out again when the view changes
+    // size, at the next frame).
+    engine.RunFrame(1.0 / 60.0);
+    auto* pager = engine.GetActiveScene().FindComponent<ScrollSnapRect>();
+    ASSERT_NE(pager, nullptr);
+    for (const Window& w : kWindows) {
+        ui->SetScreenSize(w.width, w.height);
+        engine.RunFrame(1.0 / 60.0);
+        for (int page = 0; page < pager->GetPageCount(); ++page) {
+            pager->SetPage(page);
+            engine.RunFrame(1.0 / 60.0);
+            for (std::string& f : Overflows(w, "level grid page " + std::to_string(page + 1)))
+                faults.push_back(std::move(f));
+        }
+    }
+    pager->SetPage(0);
+    engine.RunFrame(1.0 / 60.0);
     Show("BoardPanel");
-    check("board screen");
+    // Over the level pages, which are laid out for each window at the next frame.
+    for (const Window& w : kWindows) {
+        ui->SetScreenSize(w.width, w.height);
+        engine.RunFrame(1.0 / 60.0);
+        for (std::string& f : Overflows(w, "board screen")) faults.push_back(std::move(f));
+    }
 
     Load(1);
     check("results");

@@ -157,6 +157,131 @@ void AddBoardScreen(Scene& s) {
              ojson::array({Listener("Boards", "BoardScreen", "Close")}));
 }
 
+// The level panel's pages, one per world, in a pager: swipe or use the arrows beside them; dots below show
+// the page and a title above names its world. Each page's eight buttons are laid out in as many columns as
+// fit (four on a wide screen, two on a tall one).
+void AddLevelPages(Scene& s) {
+    ojson worldNames = ojson::array();
+    for (int w = 0; w < 3; ++w) worldNames.push_back(std::to_string(w + 1) + "  " + kWorldNames[w]);
+    s.Add(Object("WorldName", "LevelPanel",
+                 ojson::array({Rect(0.1f, 0.8f, 0.9f, 0.875f), Text(worldNames[0], 34)})));
+    ojson pager = {{"type", "ScrollSnapRect"},
+                   {"prevButton", Ref("PrevPage")},
+                   {"nextButton", Ref("NextPage")},
+                   {"unselectedPage", "ui/page_dot"},
+                   {"selectedPage", "ui/page_dot_selected"},
+                   {"pageSelectionIcons", Ref("PageIcons")},
+                   {"worldNames", worldNames},
+                   {"worldNameText", Ref("WorldName")}};
+    // An invisible image takes presses between the buttons, so the pages can be dragged from anywhere.
+    s.Add(Object("LevelPages", "LevelPanel",
+                 ojson::array({Rect(0.09f, 0.1f, 0.91f, 0.79f),
+                               Image(C4(0, 0, 0, 0)),
+                               {{"type", "UiMask"}},
+                               {{"type", "ScrollView"},
+                                {"m_Content", RefC("LevelPagesContent", "RectTransform")},
+                                {"m_Horizontal", true},
+                                {"m_Vertical", false},
+                                {"m_Inertia", false}},
+                               pager})));
+    s.Add(Object("LevelPagesContent", "LevelPages",
+                 ojson::array({{{"type", "RectTransform"},
+                                {"m_AnchorMin", V2(0.5f, 0)},
+                                {"m_AnchorMax", V2(0.5f, 1)},
+                                {"m_SizeDelta", V2(0, 0)}}})));
+    for (int w = 0; w < 3; ++w) {
+        const std::string page = "Page" + std::to_string(w + 1);
+        const std::string world = "World" + std::to_string(w + 1);
+        // The pager places the page and makes it as wide as the view.
+        s.Add(Object(page, "LevelPagesContent",
+                     ojson::array({{{"type", "RectTransform"},
+                                    {"m_AnchorMin", V2(0.5f, 0)},
+                                    {"m_AnchorMax", V2(0.5f, 1)},
+                                    {"m_SizeDelta", V2(0, 0)}}})));
+        s.Add(
+            Object(world, page, ojson::array({Rect(0, 0, 1, 1, 6), Image(C4(0.16f, 0.22f, 0.32f), false)})));
+        s.Add(Object(world + "Grid", world,
+                     ojson::array({Rect(0, 0, 1, 1, 6),
+                                   {{"type", "UiGridLayout"},
+                                    {"m_CellSize", V2(250, 140)},
+                                    {"m_Spacing", V2(12, 12)},
+                                    {"m_ChildAlignment", "MiddleCenter"}}})));
+        for (int k = 0; k < 8; ++k) {
+            const int n = w * 8 + k + 1;
+            const std::string id = "Level" + std::to_string(n);
+            s.Add(Object(
+                id, world + "Grid",
+                ojson::array(
+                    {{{"type", "RectTransform"}},
+                     Image(C4(0.24f, 0.36f, 0.55f)),
+                     {{"type", "Button"},
+                      {"m_OnClick", ojson::array({Listener("Menu", "LevelSelection", "StartSelectedLevel",
+                                                           std::to_string(n + 1))})}},
+                     {{"type", "LockedMark"}, {"mark", Ref(id + "Lock")}}})));
+            // Children in the order the menu reads them: label, empty mark, 1-3 stars, best time.
+            s.Add(Object(id + "Number", id,
+                         ojson::array({Rect(0, 0.62f, 1, 1, 2), Text(std::to_string(n), 30)})));
+            s.Add(Object(
+                id + "Unrated", id,
+                ojson::array({Rect(0, 0.3f, 1, 0.64f, 2),
+                              Text("\u2606\u2606\u2606", 28, "MiddleCenter", C4(0.6f, 0.65f, 0.7f))})));
+            for (int st = 1; st <= 3; ++st) {
+                std::string marks;
+                for (int m = 0; m < 3; ++m) marks += m < st ? "\u2605" : "\u2606";
+                s.Add(Object(id + "Stars" + std::to_string(st), id,
+                             ojson::array({Rect(0, 0.3f, 1, 0.64f, 2),
+                                           Text(marks, 28, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
+                             false));
+            }
+            s.Add(Object(id + "Best", id,
+                         ojson::array({Rect(0, 0, 1, 0.32f, 2),
+                                       Text("--:--:--", 22, "MiddleCenter", C4(0.85f, 0.9f, 1))})));
+            // Last, over the rest: a padlock on a shaded tile while the level is locked.
+            s.Add(Object(id + "Lock", id,
+                         ojson::array({Rect(0, 0, 1, 1), Image(C4(0.05f, 0.07f, 0.11f, 0.55f), false)}),
+                         false));
+            ojson lock = Image(C4(0.95f, 0.82f, 0.45f), false);
+            lock["m_Sprite"] = "ui/lock";
+            lock["m_PreserveAspect"] = true;
+            s.Add(Object(id + "LockIcon", id + "Lock", ojson::array({Rect(0.3f, 0.22f, 0.7f, 0.78f), lock})));
+        }
+        if (w > 0) {
+            const std::string lock = "LockWorld" + std::to_string(w + 1);
+            s.Add(
+                Object(lock, world, ojson::array({Rect(0, 0, 1, 1), Image(C4(0.03f, 0.04f, 0.07f, 0.85f))})));
+            const char* needs =
+                w == 1 ? "Locked\n20 \u2605 and level 8 rated" : "Locked\n40 \u2605 and level 16 rated";
+            s.Add(Object(lock + "Text", lock, ojson::array({Rect(0, 0, 1, 1, 10), Text(needs, 28)})));
+        }
+    }
+    // The arrows beside the pages and the page dots under them (the pager sets the dots' sprites and sizes).
+    const auto arrow = [&](const std::string& id, float x0, float x1, const char* sprite) {
+        ojson button = {{"type", "Button"}, {"m_Navigation", "None"}};
+        s.Add(Object(id, "LevelPanel",
+                     ojson::array({Rect(x0, 0.38f, x1, 0.52f),
+                                   {{"type", "UiImage"},
+                                    {"m_Sprite", sprite},
+                                    {"m_PreserveAspect", true},
+                                    {"m_Color", C4(0.85f, 0.9f, 1.0f)}},
+                                   button})));
+    };
+    arrow("PrevPage", 0.005f, 0.085f, "ui/arrow_left");
+    arrow("NextPage", 0.915f, 0.995f, "ui/arrow_right");
+    s.Add(Object("PageIcons", "LevelPanel", ojson::array({Rect(0.35f, 0.015f, 0.65f, 0.085f)})));
+    for (int w = 0; w < 3; ++w) {
+        const float x = 0.25f + 0.25f * static_cast<float>(w);
+        s.Add(Object("PageIcon" + std::to_string(w + 1), "PageIcons",
+                     ojson::array({{{"type", "RectTransform"},
+                                    {"m_AnchorMin", V2(x, 0.5f)},
+                                    {"m_AnchorMax", V2(x, 0.5f)},
+                                    {"m_SizeDelta", V2(24, 24)}},
+                                   {{"type", "UiImage"},
+                                    {"m_Sprite", "ui/page_dot"},
+                                    {"m_Color", C4(0.85f, 0.9f, 1.0f)},
+                                    {"m_RaycastTarget", false}}})));
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& LoadingTips() {
@@ -244,7 +369,7 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                  ojson::array({Rect(0.02f, 0.02f, 0.98f, 0.17f),
                                Fitted(Text(controls, 22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f)))})));
 
-    // The level panel: three worlds side by side, eight levels each.
+    // The level panel: a page per world, eight levels each.
     s.Add(Object("LevelPanel", "Menu", ojson::array({Rect(0, 0, 1, 1)}), false));
     s.Add(Object("LevelHeader", "LevelPanel",
                  ojson::array({Rect(0.02f, 0.88f, 0.6f, 0.98f), Text("Choose a level", 40, "MiddleLeft")})));
@@ -256,64 +381,7 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
         ojson::array({Rect(0.805f, 0.88f, 0.98f, 0.98f), Text("0", 40, "MiddleLeft", C4(1, 0.85f, 0.3f))})));
     s.Button("BackButton", "LevelPanel", Rect(0.02f, 0.015f, 0.2f, 0.085f), "Back", 28,
              ojson::array({Listener("Menu", "LevelSelection", "ShowMainPanel")}));
-    for (int w = 0; w < 3; ++w) {
-        const std::string world = "World" + std::to_string(w + 1);
-        const float x0 = w / 3.0f, x1 = (w + 1) / 3.0f;
-        s.Add(Object(world, "LevelPanel",
-                     ojson::array({Rect(x0, 0.1f, x1, 0.87f, 6), Image(C4(0.16f, 0.22f, 0.32f), false)})));
-        s.Add(Object(world + "Name", world,
-                     ojson::array({Rect(0, 0.88f, 1, 1, 4),
-                                   Text(std::to_string(w + 1) + "  " + kWorldNames[w], 30)})));
-        for (int k = 0; k < 8; ++k) {
-            const int n = w * 8 + k + 1;
-            const int col = k % 2, row = k / 2;
-            const std::string id = "Level" + std::to_string(n);
-            const float bx0 = col * 0.5f, by1 = 0.88f - row * 0.22f;
-            s.Add(Object(
-                id, world,
-                ojson::array(
-                    {Rect(bx0, by1 - 0.22f, bx0 + 0.5f, by1, 5),
-                     Image(C4(0.24f, 0.36f, 0.55f)),
-                     {{"type", "Button"},
-                      {"m_OnClick", ojson::array({Listener("Menu", "LevelSelection", "StartSelectedLevel",
-                                                           std::to_string(n + 1))})}},
-                     {{"type", "LockedMark"}, {"mark", Ref(id + "Lock")}}})));
-            // Children in the order the menu reads them: label, empty mark, 1-3 stars, best time.
-            s.Add(Object(id + "Number", id,
-                         ojson::array({Rect(0, 0.62f, 1, 1, 2), Text(std::to_string(n), 30)})));
-            s.Add(Object(
-                id + "Unrated", id,
-                ojson::array({Rect(0, 0.3f, 1, 0.64f, 2),
-                              Text("\u2606\u2606\u2606", 28, "MiddleCenter", C4(0.6f, 0.65f, 0.7f))})));
-            for (int st = 1; st <= 3; ++st) {
-                std::string marks;
-                for (int m = 0; m < 3; ++m) marks += m < st ? "\u2605" : "\u2606";
-                s.Add(Object(id + "Stars" + std::to_string(st), id,
-                             ojson::array({Rect(0, 0.3f, 1, 0.64f, 2),
-                                           Text(marks, 28, "MiddleCenter", C4(1, 0.85f, 0.3f))}),
-                             false));
-            }
-            s.Add(Object(id + "Best", id,
-                         ojson::array({Rect(0, 0, 1, 0.32f, 2),
-                                       Text("--:--:--", 22, "MiddleCenter", C4(0.85f, 0.9f, 1))})));
-            // Last, over the rest: a padlock on a shaded tile while the level is locked.
-            s.Add(Object(id + "Lock", id,
-                         ojson::array({Rect(0, 0, 1, 1), Image(C4(0.05f, 0.07f, 0.11f, 0.55f), false)}),
-                         false));
-            ojson lock = Image(C4(0.95f, 0.82f, 0.45f), false);
-            lock["m_Sprite"] = "ui/lock";
-            lock["m_PreserveAspect"] = true;
-            s.Add(Object(id + "LockIcon", id + "Lock", ojson::array({Rect(0.3f, 0.22f, 0.7f, 0.78f), lock})));
-        }
-        if (w > 0) {
-            const std::string lock = "LockWorld" + std::to_string(w + 1);
-            s.Add(
-                Object(lock, world, ojson::array({Rect(0, 0, 1, 1), Image(C4(0.03f, 0.04f, 0.07f, 0.85f))})));
-            const char* needs =
-                w == 1 ? "Locked\n20 \u2605 and level 8 rated" : "Locked\n40 \u2605 and level 16 rated";
-            s.Add(Object(lock + "Text", lock, ojson::array({Rect(0, 0, 1, 1, 10), Text(needs, 28)})));
-        }
-    }
+    AddLevelPages(s);
 
     // The opening story: the humming cube bursts and throws Velmar far from home. The rig is inactive until
     // the story plays; EndStory sits four levels down so its fourth ancestor is the rig.
