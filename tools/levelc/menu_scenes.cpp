@@ -42,6 +42,10 @@ constexpr Planned kPlan[24] = {
 
 const char* kWorldNames[3] = {"Cross Plains", "Woodlands", "Olympia"};
 
+struct Vec2f {
+    float x, y;
+};
+
 ojson V2(float x, float y) { return ojson::array({x, y}); }
 ojson C4(float r, float g, float b, float a = 1.0f) { return ojson::array({r, g, b, a}); }
 ojson Ref(const std::string& id) { return {{"ref", id}}; }
@@ -280,6 +284,205 @@ void AddLevelPages(Scene& s) {
                                     {"m_Color", C4(0.85f, 0.9f, 1.0f)},
                                     {"m_RaycastTarget", false}}})));
     }
+}
+
+// The on-screen controls of every level (TouchControls shows them while touch or the mouse is in use):
+// arrows at the bottom left in the shape of a keyboard's arrow keys (down also crouches and slides), and
+// jump, sprint, dash and let-go buttons at the bottom right. Auto-runner levels show slide, sprint and jump
+// only. Sizes are canvas units of a 1280x720 reference; on a phone (720x1560 or 2340x1080) a 112-unit
+// control is 11 mm or more under a thumb.
+struct TouchButton {
+    std::string id;
+    float anchorX;  // 0: placed from the bottom-left corner, 1: from the bottom-right
+    Vec2f center;   // from that corner
+    float size;
+    std::string label;   // a text, or empty for an arrow
+    std::string sprite;  // the arrow's sprite
+    ojson onDown, onUp;
+};
+
+void AddTouchButton(Scene& s, const std::string& parent, const TouchButton& b) {
+    ojson rect = {{"type", "RectTransform"},
+                  {"m_AnchorMin", V2(b.anchorX, 0)},
+                  {"m_AnchorMax", V2(b.anchorX, 0)},
+                  {"m_AnchoredPosition", V2(b.center.x, b.center.y)},
+                  {"m_SizeDelta", V2(b.size, b.size)}};
+    // A light rim (the pressed tint shows on it) around a dark face, readable over sky and earth alike.
+    ojson image = {{"type", "UiImage"}, {"m_Sprite", "ui/circle"}, {"m_Color", C4(1, 1, 1, 0.4f)}};
+    // Pointers only: the movement keys and the jump key ("Submit") must never focus and click them.
+    ojson button = {{"type", "Button"},
+                    {"m_Navigation", "None"},
+                    {"m_PressedColor", C4(0.55f, 0.75f, 1.0f)},
+                    {"m_OnPointerDown", b.onDown},
+                    {"m_OnPointerUp", b.onUp}};
+    s.Add(Object(b.id, parent, ojson::array({rect, image, button})));
+    s.Add(Object(b.id + "Face", b.id,
+                 ojson::array({Rect(0.05f, 0.05f, 0.95f, 0.95f),
+                               {{"type", "UiImage"},
+                                {"m_Sprite", "ui/circle"},
+                                {"m_Color", C4(0.06f, 0.08f, 0.14f, 0.55f)},
+                                {"m_RaycastTarget", false}}})));
+    if (b.label.empty()) {
+        s.Add(Object(b.id + "Icon", b.id,
+                     ojson::array({Rect(0.2f, 0.2f, 0.8f, 0.8f),
+                                   {{"type", "UiImage"},
+                                    {"m_Sprite", b.sprite},
+                                    {"m_PreserveAspect", true},
+                                    {"m_Color", C4(1, 1, 1, 0.85f)},
+                                    {"m_RaycastTarget", false}}})));
+    } else {
+        s.Add(Object(b.id + "Label", b.id,
+                     ojson::array({Rect(0, 0, 1, 1, 4),
+                                   Text(b.label, b.size * 0.24f, "MiddleCenter", C4(1, 1, 1, 0.9f))})));
+    }
+}
+
+void AddTouchControls(Scene& s) {
+    const std::string root = "TouchControls";
+    s.Add(Object(root, "Skeleton",
+                 ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 5}},
+                               {{"type", "RectTransform"}},
+                               {{"type", "TouchControls"},
+                                {"m_PlayControls", Ref("PlayControls")},
+                                {"m_RunnerControls", Ref("RunnerControls")}}})));
+    const ojson hero = RefC("hero", "PlayerInput");
+    const auto press = [](const std::string& id, const std::string& type, const std::string& method) {
+        return ojson{{"target", {{"ref", id}, {"component", type}}}, {"method", method}, {"argument", ""}};
+    };
+    const auto buttonOverride = [&](const std::string& id, const std::string& type,
+                                    const std::string& input) {
+        return ojson{{"type", type}, {"id", id}, {"m_PlayerInput", hero}, {"m_InputOverrideName", input}};
+    };
+    // The arrows steer "Move" and aim the dash ("Aim") together.
+    const auto arrowCalls = [&](const std::string& side, bool down) {
+        const std::string method = side + (down ? "GuiButtonDown" : "GuiButtonUp");
+        return ojson::array({press("touch.move", "UIDirectionInputOverride", method),
+                             press("touch.aim", "UIDirectionInputOverride", method)});
+    };
+    const auto buttonCalls = [&](const std::string& id, const std::string& type, bool down) {
+        return ojson::array({press(id, type, down ? "GuiButtonDown" : "GuiButtonUp")});
+    };
+    constexpr float kCell = 112, kBig = 132, kGap = 8, kMargin = 14;
+    const float row0 = kMargin + kCell / 2, bigRow0 = kMargin + kBig / 2;
+
+    s.Add(Object("PlayControls", root,
+                 ojson::array({Rect(0, 0, 1, 1),
+                               {{"type", "UIDirectionInputOverride"},
+                                {"id", "touch.move"},
+                                {"m_PlayerInput", hero},
+                                {"m_InputOverrideName", "Move"}},
+                               {{"type", "UIDirectionInputOverride"},
+                                {"id", "touch.aim"},
+                                {"m_PlayerInput", hero},
+                                {"m_InputOverrideName", "Aim"}},
+                               buttonOverride("touch.jump", "UIButtonInputOverride", "Jump"),
+                               buttonOverride("touch.sprint", "UIButtonInputOverride", "Sprint"),
+                               buttonOverride("touch.dash", "UIButtonInputOverride", "Dash"),
+                               buttonOverride("touch.release", "UIButtonInputOverride", "ClimbRelease")}),
+                 false));
+    const float col1 = kMargin + kCell * 1.5f + kGap;
+    const std::vector<TouchButton> play = {
+        {"TouchLeft",
+         0,
+         {row0, row0},
+         kCell,
+         "",
+         "ui/arrow_left",
+         arrowCalls("Left", true),
+         arrowCalls("Left", false)},
+        {"TouchDown",
+         0,
+         {col1, row0},
+         kCell,
+         "",
+         "ui/arrow_down",
+         arrowCalls("Down", true),
+         arrowCalls("Down", false)},
+        {"TouchRight",
+         0,
+         {col1 + kCell + kGap, row0},
+         kCell,
+         "",
+         "ui/arrow_right",
+         arrowCalls("Right", true),
+         arrowCalls("Right", false)},
+        {"TouchUp",
+         0,
+         {col1, row0 + kCell + kGap},
+         kCell,
+         "",
+         "ui/arrow_up",
+         arrowCalls("Up", true),
+         arrowCalls("Up", false)},
+        {"TouchJump",
+         1,
+         {-bigRow0, bigRow0},
+         kBig,
+         "Jump",
+         "",
+         buttonCalls("touch.jump", "UIButtonInputOverride", true),
+         buttonCalls("touch.jump", "UIButtonInputOverride", false)},
+        {"TouchSprint",
+         1,
+         {-(kMargin + kBig + kGap + kCell / 2), row0},
+         kCell,
+         "Sprint",
+         "",
+         buttonCalls("touch.sprint", "UIButtonInputOverride", true),
+         buttonCalls("touch.sprint", "UIButtonInputOverride", false)},
+        {"TouchDash",
+         1,
+         {-bigRow0, kMargin + kBig + kGap + kCell / 2},
+         kCell,
+         "Dash",
+         "",
+         buttonCalls("touch.dash", "UIButtonInputOverride", true),
+         buttonCalls("touch.dash", "UIButtonInputOverride", false)},
+        {"TouchRelease",
+         1,
+         {-(kMargin + kBig + kGap + kCell / 2), row0 + kCell + kGap},
+         kCell,
+         "Let go",
+         "",
+         buttonCalls("touch.release", "UIButtonInputOverride", true),
+         buttonCalls("touch.release", "UIButtonInputOverride", false)},
+    };
+    for (const TouchButton& b : play) AddTouchButton(s, "PlayControls", b);
+
+    // The runner runs by himself: he only jumps, slides and sprints.
+    s.Add(Object(
+        "RunnerControls", root,
+        ojson::array({Rect(0, 0, 1, 1), buttonOverride("runner.jump", "AutoRunnerJumpOverride", "Jump"),
+                      buttonOverride("runner.slide", "UIButtonInputOverride", "Crouch"),
+                      buttonOverride("runner.sprint", "UIButtonInputOverride", "Sprint")}),
+        false));
+    const std::vector<TouchButton> runner = {
+        {"RunnerSlide",
+         0,
+         {bigRow0, bigRow0},
+         kBig,
+         "Slide",
+         "",
+         buttonCalls("runner.slide", "UIButtonInputOverride", true),
+         buttonCalls("runner.slide", "UIButtonInputOverride", false)},
+        {"RunnerSprint",
+         0,
+         {kMargin + kBig + kGap + kCell / 2, row0},
+         kCell,
+         "Sprint",
+         "",
+         buttonCalls("runner.sprint", "UIButtonInputOverride", true),
+         buttonCalls("runner.sprint", "UIButtonInputOverride", false)},
+        {"RunnerJump",
+         1,
+         {-bigRow0, bigRow0},
+         kBig,
+         "Jump",
+         "",
+         buttonCalls("runner.jump", "AutoRunnerJumpOverride", true),
+         buttonCalls("runner.jump", "AutoRunnerJumpOverride", false)},
+    };
+    for (const TouchButton& b : runner) AddTouchButton(s, "RunnerControls", b);
 }
 
 }  // namespace
@@ -593,6 +796,7 @@ std::string LevelSkeletonJson() {
             if (c["type"] == "Button") c["m_Navigation"] = "None";
         }
     }
+    AddTouchControls(s);
     return s.Dump("level_skeleton");
 }
 

@@ -40,7 +40,7 @@ const std::vector<UiSpriteCell>& UiSpriteCells() {
         {"ui/arrow_up", 128, 64, 64, 64},  {"ui/pause", 192, 64, 64, 64},
         {"ui/check", 0, 128, 64, 64},      {"ui/circle", 64, 128, 64, 64},
         {"ui/panel", 128, 128, 64, 64},    {"ui/page_dot_selected", 192, 128, 32, 32},
-        {"ui/page_dot", 228, 132, 24, 24},
+        {"ui/page_dot", 228, 132, 24, 24}, {"ui/arrow_down", 0, 192, 64, 64},
     };
     return cells;
 }
@@ -67,12 +67,14 @@ Image GenerateUiSpriteAtlas() {
             paint.FillRect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, kWhite, 14);
         } else if (n == "ui/panel") {
             paint.FillRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, kWhite, 8);
-        } else if (n == "ui/arrow_left" || n == "ui/arrow_right" || n == "ui/arrow_up") {
+        } else if (n == "ui/arrow_left" || n == "ui/arrow_right" || n == "ui/arrow_up" ||
+                   n == "ui/arrow_down") {
             // Pointing right, then turned.
             std::vector<Vec2> tri{{-16, -20}, {20, 0}, {-16, 20}};
             for (Vec2& p : tri) {
                 if (n == "ui/arrow_left") p = {-p.x, p.y};
                 if (n == "ui/arrow_up") p = {p.y, -p.x};
+                if (n == "ui/arrow_down") p = {-p.y, p.x};
                 p = p + c;
             }
             paint.FillPolygon(tri, kWhite);

@@ -158,6 +158,7 @@ void UiSystem::HandleEvent(const DeviceEvent& e) {
     const bool touch = e.pointer == PointerKind::Touch;
     switch (e.type) {
         case DeviceEventType::PointerDown:
+            m_LastInputKind = UiInputKind::Pointer;
             if (!touch && e.name != "Left") return;
             if (!touch) m_MousePosition = position;
             OnPress(Pointer(e.pointerId, touch), position);
@@ -185,6 +186,7 @@ void UiSystem::HandleEvent(const DeviceEvent& e) {
         }
         case DeviceEventType::KeyDown:
         case DeviceEventType::ControllerButtonDown:
+            m_LastInputKind = UiInputKind::KeysOrController;
             // Submit first: a key bound to both (none by default) clicks rather than moves.
             if (InList(m_Keys.submit, e.name)) {
                 if (!e.repeat) Submit();
@@ -199,6 +201,8 @@ void UiSystem::HandleEvent(const DeviceEvent& e) {
             }
             break;
         case DeviceEventType::ControllerAxis:
+            // A resting stick's small drift is not use.
+            if (std::fabs(e.value) >= m_StickThreshold) m_LastInputKind = UiInputKind::KeysOrController;
             OnStick(e);
             break;
         case DeviceEventType::Resize:

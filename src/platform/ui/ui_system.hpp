@@ -38,6 +38,10 @@ struct UiElement {
 
 // Focus moves with the keys and controller buttons bound to the "Horizontal" and "Vertical" axes and with
 // their controller sticks; "Submit" clicks. Rebuilt from the user's bindings when they change.
+// What the player pressed last: a pointer (touch or mouse) or a key or controller. On-screen controls show
+// for pointers and hide for keys and controllers; None until anything was pressed.
+enum class UiInputKind : uint8_t { None, Pointer, KeysOrController };
+
 struct UiNavigationKeys {
     std::vector<std::string> up, down, left, right, submit;
     std::vector<std::string> stickX, stickY;
@@ -77,6 +81,8 @@ public:
     bool IsPointerCaptured(int64_t pointerId) const;
     // Every drawn element of the active scene's canvases, bottom first.
     std::vector<UiElement> CollectElements() const;
+
+    UiInputKind GetLastInputKind() const { return m_LastInputKind; }
 
     // Controller and keyboard focus.
     Selectable* GetSelected() const { return m_Selected.Get(); }
@@ -132,6 +138,7 @@ private:
     std::vector<PointerState> m_Pointers;
     Ref<SceneObject> m_Hovered;
     Vec2 m_MousePosition;
+    UiInputKind m_LastInputKind = UiInputKind::None;
     Ref<Selectable> m_Selected;
     // Stick navigation: the direction held and when it next repeats (real time).
     Vec2 m_Stick;

@@ -1,0 +1,70 @@
+#include "input/touch_controls.hpp"
+
+#include "input/auto_runner_input_override.hpp"
+#include "input/ui_button_input_override.hpp"
+#include "input/ui_direction_input_override.hpp"
+#include "platform/engine.hpp"
+#include "platform/registry.hpp"
+#include "platform/scene.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace velmar {
+namespace {
+
+template <class T>
+void CollectInChildren(SceneObject& o, std::vector<T*>& out) {
+    for (T* c : o.GetComponents<T>()) out.push_back(c);
+    for (SceneObject* child : o.GetChildren()) CollectInChildren(*child, out);
+}
+
+// Gives every input the group's overrides took back to the device.
+void EndOverrides(SceneObject* group) {
+    if (!group) return;
+    std::vector<UIButtonInputOverride*> buttons;
+    std::vector<UIDirectionInputOverride*> arrows;
+    CollectInChildren(*group, buttons);
+    CollectInChildren(*group, arrows);
+    for (UIButtonInputOverride* b : buttons) b->EndOverride();
+    for (UIDirectionInputOverride* a : arrows) a->EndOverride();
+}
+
+}  // namespace
+
+void TouchControls::OnFirstStep() {
+    m_RunnerLevel = GetScene().FindComponent<AutoRunnerInputOverride>() != nullptr;
+    // Both sets start hidden in the data; the one this level uses is shown now if pointers are in use.
+    if (SceneObject* play = m_PlayControls.Get()) play->SetActive(false);
+    if (SceneObject* runner = m_RunnerControls.Get()) runner->SetActive(false);
+    m_Shown = false;
+    Show(WantShown());
+}
+
+void TouchControls::OnFrame() {
+    const bool want = WantShown();
+    if (want != m_Shown) Show(want);
+}
+
+bool TouchControls::WantShown() const {
+    const UiSystem* ui = UiSystem::Find(GetEngine());
+    return !ui || ui->GetLastInputKind() != UiInputKind::KeysOrController;
+}
+
+void TouchControls::Show(bool shown) {
+    SceneObject* active = (m_RunnerLevel ? m_RunnerControls : m_PlayControls).Get();
+    // Hiding releases any held control first (a finger still on an arrow), then frees the inputs.
+    if (active) active->SetActive(shown);
+    if (!shown) {
+        EndOverrides(m_PlayControls.Get());
+        EndOverrides(m_RunnerControls.Get());
+    }
+    m_Shown = shown;
+}
+
+void TouchControls::Reflect(FieldVisitor& v) {
+    v.Field("m_PlayControls", m_PlayControls);
+    v.Field("m_RunnerControls", m_RunnerControls);
+}
+
+VELMAR_REGISTER_COMPONENT(TouchControls);
+
+}  // namespace velmar

@@ -1,0 +1,35 @@
+#pragma once
+// The on-screen controls of a level: shown while the player plays with touch or the mouse, hidden as soon
+// as a key or a game controller is used (and shown again by the next touch). Auto-runner levels (a scene
+// with an AutoRunnerInputOverride) show the runner's set instead of the arrows and buttons. Hiding hands
+// every input the controls took back to the device, so the keyboard or controller steers at once.
+#include "platform/component.hpp"
+#include "platform/handle.hpp"
+
+namespace velmar {
+
+class SceneObject;
+
+class TouchControls : public Component {
+public:
+    bool IsShown() const { return m_Shown; }
+    bool IsRunnerLevel() const { return m_RunnerLevel; }
+
+    void Reflect(FieldVisitor& v) override;
+    void OnFirstStep() override;
+    // Every rendered frame, also while the game is paused.
+    void OnFrame() override;
+
+    // Level data: the arrows and buttons of ordinary levels, and the auto-runner's buttons.
+    Ref<SceneObject> m_PlayControls;
+    Ref<SceneObject> m_RunnerControls;
+
+private:
+    bool WantShown() const;
+    void Show(bool shown);
+
+    bool m_RunnerLevel = false;
+    bool m_Shown = false;
+};
+
+}  // namespace velmar
