@@ -6,7 +6,7 @@
 
 namespace velmar {
 
-void AutoRunnerInputOverride::OnLink() {
+void AutoRunnerInputOverride::OnCreate() {
     PlayerInput* input = m_PlayerInput.Get();
     if (!input) {
         Log::Error("AutoRunnerInputOverride on \"" + GetSceneObject().GetName() +

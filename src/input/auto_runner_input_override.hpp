@@ -14,7 +14,7 @@ namespace velmar {
 class AutoRunnerInputOverride : public Component {
 public:
     void Reflect(FieldVisitor& v) override;
-    void OnLink() override;
+    void OnCreate() override;
     void OnFirstStep() override;
 
     // Level data.

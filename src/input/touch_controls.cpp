@@ -31,13 +31,23 @@ void EndOverrides(SceneObject* group) {
 }  // namespace
 
 void TouchControls::OnFirstStep() {
-    m_RunnerLevel = GetScene().FindComponent<AutoRunnerInputOverride>() != nullptr;
-    // Both sets start hidden in the data; the one this level uses is shown now if pointers are in use.
-    if (SceneObject* play = m_PlayControls.Get()) play->SetActive(false);
-    if (SceneObject* runner = m_RunnerControls.Get()) runner->SetActive(false);
+    const PlayerInput* input = m_PlayerInput.Get();
+    if (GetScene().FindComponent<AutoRunnerInputOverride>()) {
+        m_Controls = m_RunnerControls;
+    } else if (input && !input->DoesInputExist("Jump")) {
+        m_Controls = m_FlyControls;
+    } else {
+        m_Controls = m_PlayControls;
+    }
+    // Every set starts hidden in the data; the one this level uses is shown now if pointers are in use.
+    for (const Ref<SceneObject>& set : {m_PlayControls, m_RunnerControls, m_FlyControls}) {
+        if (SceneObject* o = set.Get()) o->SetActive(false);
+    }
     m_Shown = false;
     Show(WantShown());
 }
+
+SceneObject* TouchControls::GetControls() const { return m_Controls.Get(); }
 
 void TouchControls::OnFrame() {
     const bool want = WantShown();
@@ -50,19 +60,19 @@ bool TouchControls::WantShown() const {
 }
 
 void TouchControls::Show(bool shown) {
-    SceneObject* active = (m_RunnerLevel ? m_RunnerControls : m_PlayControls).Get();
     // Hiding releases any held control first (a finger still on an arrow), then frees the inputs.
-    if (active) active->SetActive(shown);
-    if (!shown) {
-        EndOverrides(m_PlayControls.Get());
-        EndOverrides(m_RunnerControls.Get());
+    if (SceneObject* set = m_Controls.Get()) {
+        set->SetActive(shown);
+        if (!shown) EndOverrides(set);
     }
     m_Shown = shown;
 }
 
 void TouchControls::Reflect(FieldVisitor& v) {
+    v.Field("m_PlayerInput", m_PlayerInput);
     v.Field("m_PlayControls", m_PlayControls);
     v.Field("m_RunnerControls", m_RunnerControls);
+    v.Field("m_FlyControls", m_FlyControls);
 }
 
 VELMAR_REGISTER_COMPONENT(TouchControls);

@@ -3,6 +3,7 @@
 // as a key or a game controller is used (and shown again by the next touch). Auto-runner levels (a scene
 // with an AutoRunnerInputOverride) show the runner's set instead of the arrows and buttons. Hiding hands
 // every input the controls took back to the device, so the keyboard or controller steers at once.
+#include "input/player_input.hpp"
 #include "platform/component.hpp"
 #include "platform/handle.hpp"
 
@@ -13,22 +14,26 @@ class SceneObject;
 class TouchControls : public Component {
 public:
     bool IsShown() const { return m_Shown; }
-    bool IsRunnerLevel() const { return m_RunnerLevel; }
+    // The set this level shows.
+    SceneObject* GetControls() const;
 
     void Reflect(FieldVisitor& v) override;
     void OnFirstStep() override;
     // Every rendered frame, also while the game is paused.
     void OnFrame() override;
 
-    // Level data: the arrows and buttons of ordinary levels, and the auto-runner's buttons.
+    // Level data: the hero's input, the arrows and buttons of ordinary levels, the auto-runner's buttons and
+    // the flyer's arrows.
+    Ref<PlayerInput> m_PlayerInput;
     Ref<SceneObject> m_PlayControls;
     Ref<SceneObject> m_RunnerControls;
+    Ref<SceneObject> m_FlyControls;
 
 private:
     bool WantShown() const;
     void Show(bool shown);
 
-    bool m_RunnerLevel = false;
+    Ref<SceneObject> m_Controls;
     bool m_Shown = false;
 };
 

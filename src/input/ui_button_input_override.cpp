@@ -6,7 +6,7 @@
 
 namespace velmar {
 
-void UIButtonInputOverride::OnLink() {
+void UIButtonInputOverride::OnCreate() {
     PlayerInput* input = m_PlayerInput.Get();
     if (!input) {
         Log::Error(std::string(ComponentRegistry::Get().NameOf(*this)) + " on \"" +

@@ -20,11 +20,14 @@ public:
     // Releases the input if this override holds it and gives it back to the device. An input this override
     // never took is left alone.
     void EndOverride();
-    // The input this override drives; null when the name or the player input is wrong (reported at link).
+    // The input this override drives; null when the name or the player input is wrong (reported when
+    // created).
     ButtonInput* GetButtonInput() const { return m_Button.Get(); }
 
     void Reflect(FieldVisitor& v) override;
-    void OnLink() override;
+    // Looks the input up when the control first comes to life: a set of controls a level never shows
+    // asks for nothing.
+    void OnCreate() override;
 
     // Level data.
     Ref<PlayerInput> m_PlayerInput;

@@ -8,7 +8,7 @@ namespace velmar {
 
 Ref<UIDirectionInputOverride> UIDirectionInputOverride::ui;
 
-void UIDirectionInputOverride::OnLink() {
+void UIDirectionInputOverride::OnCreate() {
     PlayerInput* input = m_PlayerInput.Get();
     if (!input) {
         Log::Error("UIDirectionInputOverride on \"" + GetSceneObject().GetName() +

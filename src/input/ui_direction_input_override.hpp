@@ -32,7 +32,9 @@ public:
     DirectionInput* GetDirectionInput() const { return m_Direction.Get(); }
 
     void Reflect(FieldVisitor& v) override;
-    void OnLink() override;
+    // Looks the input up when the control first comes to life: a set of controls a level never shows
+    // asks for nothing.
+    void OnCreate() override;
     void OnFirstStep() override;
     // A hidden or switched-off set of arrows holds nothing.
     void OnDisable() override;

@@ -73,7 +73,7 @@ TEST(TouchControls, TwoFingersRunAndJumpAndLettingGoStops) {
     TouchLevel level;
     ASSERT_NE(level.controls, nullptr);
     EXPECT_TRUE(level.controls->IsShown());
-    EXPECT_FALSE(level.controls->IsRunnerLevel());
+    EXPECT_EQ(level.controls->GetControls()->GetName(), "PlayControls");
     EXPECT_TRUE(level.Active("TouchRight"));
     EXPECT_FALSE(level.Active("RunnerJump"));
     const Vec3 start = level.P();
@@ -167,7 +167,7 @@ TEST(TouchControls, EveryControlFitsAThumbOnPhoneShapedScreens) {
     // clang-format on
     TouchLevel level;
     Scene& scene = level.GetEngine().GetActiveScene();
-    for (const char* group : {"PlayControls", "RunnerControls"}) {
+    for (const char* group : {"PlayControls", "RunnerControls", "FlyControls"}) {
         SceneObject* root = scene.FindObject(group);
         ASSERT_NE(root, nullptr);
         std::vector<Button*> buttons;
@@ -199,6 +199,33 @@ TEST(TouchControls, EveryControlFitsAThumbOnPhoneShapedScreens) {
                 rects.push_back(r);
             }
         }
+    }
+}
+
+TEST(TouchControls, TheRunnersJumpButtonJumpsAndTheFlyersArrowsFly) {
+    {
+        TouchLevel level("course_autorun.json");
+        EXPECT_EQ(level.controls->GetControls()->GetName(), "RunnerControls");
+        EXPECT_FALSE(level.Active("TouchRight"));
+        const float ground = level.P().y;
+        level.world.driver.Tap(level.Centre("RunnerJump"), 1);
+        level.Frames(8);
+        EXPECT_GT(level.P().y, ground + 0.5f);
+        EXPECT_GT(level.V().x, 10.0f) << "running by himself";
+    }
+    {
+        TouchLevel level("course_hover.json");
+        EXPECT_EQ(level.controls->GetControls()->GetName(), "FlyControls");
+        const Vec3 start = level.P();
+        level.world.driver.PointerDown(level.Centre("FlyUp"), 1);
+        level.world.driver.PointerDown(level.Centre("FlyRight"), 2);
+        level.Frames(30);
+        EXPECT_GT(level.P().y, start.y + 2.0f);
+        EXPECT_GT(level.P().x, start.x + 2.0f);
+        level.world.driver.PointerUp(level.Centre("FlyUp"), 1);
+        level.world.driver.PointerUp(level.Centre("FlyRight"), 2);
+        level.Frames(60);
+        EXPECT_EQ(level.V(), (Vec2{0, 0}));
     }
 }
 

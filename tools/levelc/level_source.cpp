@@ -87,6 +87,9 @@ size_t FirstBadUtf8(const std::string& s) {
     return std::string::npos;
 }
 
+// Half the height of the hovering hero (hover_hero.json: capsule length 2, radius 0.5).
+constexpr float kHoverHalfHeight = 1.5f;
+
 bool IsSolid(char c) { return c == '#'; }
 bool IsRamp(char c) { return c == '/' || c == '\\'; }
 bool IsGround(char c) { return IsSolid(c) || IsRamp(c) || c == '-' || c == '='; }
@@ -182,6 +185,16 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
             }
         } else if (k == "lock") {
             level.locks.assign(w.begin() + 1, w.end());
+        } else if (k == "autorun") {
+            if (w.size() != 1 &&
+                (w.size() != 3 || !ToFloat(w[1], level.autoRunX) || !ToFloat(w[2], level.autoRunY)))
+                return fail("expected: autorun [DX DY]");
+            if (level.autoRunX == 0.0f && level.autoRunY == 0.0f)
+                return fail("an auto-runner needs a direction");
+            level.autoRun = true;
+        } else if (k == "hover") {
+            if (w.size() != 1) return fail("expected: hover");
+            level.hover = true;
         } else if (k == "camera") {
             if (w.size() != 2 || !ToFloat(w[1], level.cameraDistance))
                 return fail("expected: camera DISTANCE");
@@ -237,6 +250,10 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
         return fail("missing the \"stars\" line");
     }
     if (level.legs.empty()) return fail("a level needs at least one leg");
+    if (level.hover && (level.autoRun || !level.locks.empty())) {
+        lineNo = 1;
+        return fail("a hover level has no abilities to lock and does not run by itself");
+    }
     for (const Leg& leg : level.legs) {
         if (leg.rows.empty()) {
             lineNo = leg.sourceLine;
@@ -1367,7 +1384,8 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
                         }
                         haveStart = true;
                         startX = x + 0.5f;
-                        startY = y + 1.0f;
+                        // The centre of the hero standing in the cell (3 units tall with his balloon).
+                        startY = y + (level.hover ? kHoverHalfHeight : 1.0f);
                         break;
                     case 'C':
                         EmitCheckpoint(em, legId, leg.name, ++checkpoints, x, y);
@@ -1432,9 +1450,19 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     em.Add(spawn);
     ojson hero;
     hero["id"] = "hero";
-    hero["template"] = "hero";
+    hero["template"] = level.hover ? "hover_hero" : "hero";
     hero["position"] = Vec(startX, startY, 0);
     em.Add(hero);
+    if (level.autoRun) {
+        // The hero runs by himself from the start; the on-screen controls see this and show the runner's.
+        ojson runner = em.Object("autorun", "AutoRunner", "", 0, 0, 0);
+        runner["components"] =
+            ojson::array({{{"type", "AutoRunnerInputOverride"},
+                           {"m_PlayerInput", {{"ref", "hero"}, {"component", "PlayerInput"}}},
+                           {"m_InputOverrideName", "Move"},
+                           {"m_Direction", ojson::array({level.autoRunX, level.autoRunY})}}});
+        em.Add(runner);
+    }
     if (!level.locks.empty()) {
         // Abilities not yet taught are locked when the level starts.
         ojson items = ojson::array();

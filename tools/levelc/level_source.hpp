@@ -26,6 +26,10 @@
 //   r rotate DEGREES_PER_SECOND
 //   l launch g [height H] [time T]     a launch volume over the l cells, thrown to g (front or back rows)
 //   t teleport g                       a door to g, entered with TeleportEnter
+//
+// Two header lines change the hero: `autorun [DX DY]` makes the level an auto-runner (the hero runs by
+// himself along (DX, DY), by default (1, 0), and the on-screen controls show only slide, sprint and jump);
+// `hover` places the hovering character (hover_hero: no gravity, flown with the movement input).
 #include <map>
 #include <optional>
 #include <string>
@@ -63,6 +67,10 @@ struct LevelSource {
     float time2Stars = 0;
     std::vector<std::string> locks;
     float cameraDistance = 30;
+    bool autoRun = false;
+    float autoRunX = 1.0f;  // the direction an auto-runner holds
+    float autoRunY = 0.0f;
+    bool hover = false;
     std::optional<float> backDepth;
     std::vector<Leg> legs;
     std::vector<ObjectEntry> objects;

@@ -289,8 +289,8 @@ void AddLevelPages(Scene& s) {
 // The on-screen controls of every level (TouchControls shows them while touch or the mouse is in use):
 // arrows at the bottom left in the shape of a keyboard's arrow keys (down also crouches and slides), and
 // jump, sprint, dash and let-go buttons at the bottom right. Auto-runner levels show slide, sprint and jump
-// only. Sizes are canvas units of a 1280x720 reference; on a phone (720x1560 or 2340x1080) a 112-unit
-// control is 11 mm or more under a thumb.
+// only, and the hovering hero (who has no jump) four arrows. Sizes are canvas units of a 1280x720
+// reference; on a phone (720x1560 or 2340x1080) a 112-unit control is 11 mm or more under a thumb.
 struct TouchButton {
     std::string id;
     float anchorX;  // 0: placed from the bottom-left corner, 1: from the bottom-right
@@ -343,8 +343,10 @@ void AddTouchControls(Scene& s) {
                  ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 5}},
                                {{"type", "RectTransform"}},
                                {{"type", "TouchControls"},
+                                {"m_PlayerInput", RefC("hero", "PlayerInput")},
                                 {"m_PlayControls", Ref("PlayControls")},
-                                {"m_RunnerControls", Ref("RunnerControls")}}})));
+                                {"m_RunnerControls", Ref("RunnerControls")},
+                                {"m_FlyControls", Ref("FlyControls")}}})));
     const ojson hero = RefC("hero", "PlayerInput");
     const auto press = [](const std::string& id, const std::string& type, const std::string& method) {
         return ojson{{"target", {{"ref", id}, {"component", type}}}, {"method", method}, {"argument", ""}};
@@ -483,6 +485,54 @@ void AddTouchControls(Scene& s) {
          buttonCalls("runner.jump", "AutoRunnerJumpOverride", false)},
     };
     for (const TouchButton& b : runner) AddTouchButton(s, "RunnerControls", b);
+
+    // A flyer (no jump) steers with both thumbs: left and right at the left, up and down at the right.
+    const auto flyCalls = [&](const std::string& side, bool down) {
+        return ojson::array(
+            {press("fly.move", "UIDirectionInputOverride", side + (down ? "GuiButtonDown" : "GuiButtonUp"))});
+    };
+    s.Add(Object("FlyControls", root,
+                 ojson::array({Rect(0, 0, 1, 1),
+                               {{"type", "UIDirectionInputOverride"},
+                                {"id", "fly.move"},
+                                {"m_PlayerInput", hero},
+                                {"m_InputOverrideName", "Move"}}}),
+                 false));
+    const std::vector<TouchButton> fly = {
+        {"FlyLeft",
+         0,
+         {row0, row0},
+         kCell,
+         "",
+         "ui/arrow_left",
+         flyCalls("Left", true),
+         flyCalls("Left", false)},
+        {"FlyRight",
+         0,
+         {row0 + kCell + kGap, row0},
+         kCell,
+         "",
+         "ui/arrow_right",
+         flyCalls("Right", true),
+         flyCalls("Right", false)},
+        {"FlyDown",
+         1,
+         {-row0, row0},
+         kCell,
+         "",
+         "ui/arrow_down",
+         flyCalls("Down", true),
+         flyCalls("Down", false)},
+        {"FlyUp",
+         1,
+         {-row0, row0 + kCell + kGap},
+         kCell,
+         "",
+         "ui/arrow_up",
+         flyCalls("Up", true),
+         flyCalls("Up", false)},
+    };
+    for (const TouchButton& b : fly) AddTouchButton(s, "FlyControls", b);
 }
 
 }  // namespace
