@@ -207,7 +207,7 @@ void AddLevelPages(Scene& s) {
         s.Add(Object(world + "Grid", world,
                      ojson::array({Rect(0, 0, 1, 1, 6),
                                    {{"type", "UiGridLayout"},
-                                    {"m_CellSize", V2(250, 140)},
+                                    {"m_CellSize", V2(240, 140)},
                                     {"m_Spacing", V2(12, 12)},
                                     {"m_ChildAlignment", "MiddleCenter"}}})));
         for (int k = 0; k < 8; ++k) {
