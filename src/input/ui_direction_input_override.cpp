@@ -1,5 +1,6 @@
 #include "input/ui_direction_input_override.hpp"
 
+#include "platform/class_wide.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
 #include "platform/scene.hpp"
@@ -7,6 +8,7 @@
 namespace velmar {
 
 Ref<UIDirectionInputOverride> UIDirectionInputOverride::ui;
+VELMAR_CLASS_WIDE_FIELD(UIDirectionInputOverride::ui);
 
 void UIDirectionInputOverride::OnCreate() {
     PlayerInput* input = m_PlayerInput.Get();
