@@ -183,6 +183,22 @@ TEST_F(OverrideTest, ArrowsHoldOneFlagEachSoLostOrRepeatedEventsNeverDrift) {
     EXPECT_EQ(UIDirectionInputOverride::ui.Get(), arrows);
 }
 
+TEST_F(OverrideTest, LeftThenRightThenLettingGoOfLeftReadsMinusOneZeroPlusOne) {
+    auto* arrows = Add<UIDirectionInputOverride>("Move", input);
+    Link();
+    std::vector<float> seen;
+    arrows->LeftGuiButtonDown();
+    Step();
+    seen.push_back(Move().x);
+    arrows->RightGuiButtonDown();
+    Step();
+    seen.push_back(Move().x);
+    arrows->LeftGuiButtonUp();
+    Step();
+    seen.push_back(Move().x);
+    EXPECT_EQ(seen, (std::vector<float>{-1, 0, 1}));
+}
+
 TEST_F(OverrideTest, SwitchingTheArrowsOffLetsGoOfThemAndEndingTheOverrideReturnsTheStick) {
     auto* arrows = Add<UIDirectionInputOverride>("Move", input);
     Link();
