@@ -12,6 +12,7 @@
 #include "platform/physics/rigidbody.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/render_components.hpp"
+#include "presentation/gate_look.hpp"
 #include "prop_rig.hpp"
 
 namespace velmar {
@@ -230,6 +231,28 @@ TEST_F(Collect, ItSpinsAboutTheWorldVertical) {
     EXPECT_NEAR(after.y, 0.0f, 1e-5f);
     const float turned = std::acos(std::clamp(Dot(before, after), -1.0f, 1.0f)) * kRadToDeg;
     EXPECT_NEAR(turned, 60.0f, 2.5f);
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(GateLook, AGateSinksAwayOnceItsColliderLetsTheHeroThrough) {
+    test::PropWorld w;
+    ASSERT_TRUE(w.Load(R"({"id": "gate", "name": "Gate", "position": [5, 3, 0],
+        "colliders": [{"shape": "box", "size": [1, 6, 4]}],
+        "components": [{"type": "GateLook", "m_Gate": {"ref": "gate", "component": "Collider"}, "m_SinkDepth": 6}]})"));
+    w.Seconds(0.5);
+    SceneObject& gate = w.Object("Gate");
+    EXPECT_EQ(gate.GetPosition(), Vec3(5, 3, 0)) << "a closed gate stands";
+    gate.GetComponent<Collider>()->SetTrigger(true);
+    w.Seconds(0.4);
+    EXPECT_LT(gate.GetPosition().y, 1.0f);
+    EXPECT_GT(gate.GetPosition().y, -3.0f) << "it sinks over a while";
+    w.Seconds(1.0);
+    EXPECT_EQ(gate.GetPosition(), Vec3(5, -3, 0)) << "by its whole height, and no further";
 }
 
 }  // namespace

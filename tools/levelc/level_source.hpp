@@ -26,6 +26,9 @@
 //   r rotate DEGREES_PER_SECOND
 //   l launch g [height H] [time T]     a launch volume over the l cells, thrown to g (front or back rows)
 //   t teleport g                       a door to g, entered with TeleportEnter
+//
+// Props (trap doors, spike beds, fires, gates, enemies, collectibles, pads, braziers) are cells and object
+// lines too: see levelc/level_props.hpp.
 #include <map>
 #include <optional>
 #include <string>
