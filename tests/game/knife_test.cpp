@@ -132,6 +132,15 @@ TEST_F(Throw, KillsAPatrollingEnemyAndIsDestroyed) {
     EXPECT_FALSE(wolf.IsAlive());
 }
 
+TEST_F(Throw, AnEnemyTheHeroRunsIntoKillsHimAndAttacks) {
+    LoadCourse(Boar("Boar", 6.0f));
+    w.pad->SetAxis("Horizontal", 1.0f);
+    w.Seconds(0.6);
+    EXPECT_TRUE(Log::Contains("Death triggered by: Boar"));
+    EXPECT_EQ(w.On<Animator>("Boar").CurrentState(), "Attack");
+    EXPECT_EQ(w.On<SpriteAnimator>("Visual").GetCurrentAnimationName(), std::optional<std::string>("Death"));
+}
+
 TEST_F(Throw, OneKnifeKillsOneEnemyEvenWhenTwoStandTogether) {
     LoadCourse(Boar("Boar", 8.0f) + "," + Boar("Boar2", 8.0f));
     Fire();
