@@ -218,10 +218,17 @@ TEST(FlickeringLight, StartsOnceAndAMissingLightRegistersNoTicks) {
     PropWorld w;
     ASSERT_TRUE(w.Load(R"({"id": "l", "name": "Brazier", "components": [{"type": "Light", "m_Range": 10},
         {"type": "FlickeringLight", "scale": 1, "speed": 5}]},
-        {"id": "n", "name": "NoLight", "components": [{"type": "FlickeringLight", "scale": 1, "speed": 5}]})"));
+        {"id": "n", "name": "NoLight", "components": [{"type": "FlickeringLight", "scale": 1, "speed": 5}]},
+        {"id": "b", "name": "Backwards", "components": [{"type": "Light", "m_Range": 10},
+        {"type": "FlickeringLight", "scale": 1, "speed": -5}]})"));
     w.Frames(2);
     EXPECT_TRUE(Log::Contains("FlickeringLight on \"NoLight\": the object has no Light"));
     EXPECT_TRUE(w.On<FlickeringLight>("NoLight").mainLoop.empty());
+    // A negative speed would step away from every target for ever: it is reported and the light holds.
+    EXPECT_TRUE(
+        Log::Contains("FlickeringLight on \"Backwards\": speed must not be negative; the light holds"));
+    w.Seconds(5.0);
+    EXPECT_FLOAT_EQ(w.On<Light>("Backwards").m_Range, 10.0f);
     FlickeringLight& f = w.On<FlickeringLight>("Brazier");
     SceneObject& o = w.Object("Brazier");
     for (int i = 0; i < 2; ++i) {
