@@ -161,7 +161,9 @@ void WorldTurnPoint::TryTurning(SceneObject& a_Object) {
 void WorldTurnTrigger::Reflect(FieldVisitor& v) { v.Field("m_ActualTurnPoint", m_ActualTurnPoint); }
 
 void WorldTurnTrigger::OnEntered(SceneObject& other) {
-    if (WorldTurnPoint* point = m_ActualTurnPoint.Get()) point->TryTurning(other);
+    WorldTurnPoint* point = m_ActualTurnPoint.Get();
+    // A corner switched off (a level event decides whether it turns) is passed straight through.
+    if (point && point->IsActiveAndEnabled()) point->TryTurning(other);
 }
 
 VELMAR_REGISTER_COMPONENT(WorldTurner);

@@ -1,28 +1,120 @@
 // Every scene of the game's build list that exists loads (the loader refuses unknown types, fields and
 // dangling references), and every level has a hero start, a finish, a fall volume and a route whose gaps are
-// within the hero's reach.
+// within the hero's reach. The props of every level and test course are wired to what they act on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "character/character_controller_base.hpp"
+#include "game/custom_teleporter.hpp"
 #include "game/finish_level.hpp"
+#include "game/flickering_light.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_selection.hpp"
 #include "game/progress.hpp"
 #include "game/respawn_player.hpp"
 #include "game/scene_loader.hpp"
+#include "game/simple_collectible_script.hpp"
+#include "game/spike_trap_demo.hpp"
+#include "game/trap_door_demo.hpp"
+#include "game/turn_on_teleporter.hpp"
+#include "level/backandforth.hpp"
 #include "levelc/content_build.hpp"
+#include "platform/animation/animator_component.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/prefs/memory_prefs_store.hpp"
+#include "platform/render/render_components.hpp"
 #include "platform/scene_file.hpp"
 #include "platform/services/local_adverts.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace velmar {
 namespace {
+
+// What each prop needs from the level data to do anything, one failure per fault naming the object.
+void CheckProps(Scene& scene) {
+    auto named = [](const SceneObject& o) { return "\"" + o.GetName() + "\" (" + o.GetFileId() + ")"; };
+    auto hasTrigger = [](const SceneObject& o, ColliderShape shape) {
+        for (const Collider* c : o.GetComponents<Collider>())
+            if (c->IsTrigger() && c->GetShape() == shape) return true;
+        return false;
+    };
+    auto animated = [](const SceneObject* o) {
+        const Animator* a = o ? o->GetComponent<Animator>() : nullptr;
+        return a && !a->CurrentState().empty();
+    };
+    for (SceneObject* enemy : scene.FindObjectsWithTag("enemy")) {
+        if (!enemy->IsActiveInHierarchy()) continue;
+        EXPECT_NE(enemy->GetComponent<backandforth>(), nullptr) << named(*enemy) << ": an enemy patrols";
+        EXPECT_NE(enemy->GetComponent<DeathTrigger>(), nullptr) << named(*enemy) << ": an enemy kills";
+        EXPECT_TRUE(hasTrigger(*enemy, ColliderShape::Capsule))
+            << named(*enemy) << ": a knife kills it by its capsule";
+        EXPECT_TRUE(animated(enemy)) << named(*enemy) << ": it dies and attacks through its animator";
+    }
+    for (CustomTeleporter* pad : scene.FindComponents<CustomTeleporter>()) {
+        const SceneObject& o = pad->GetSceneObject();
+        EXPECT_FALSE(pad->destinationPad.empty()) << named(o) << ": a pad with nowhere to send";
+        for (const Ref<SceneObject>& d : pad->destinationPad)
+            EXPECT_TRUE(d && d->GetComponent<CustomTeleporter>())
+                << named(o) << ": a destination that is no pad";
+        EXPECT_NE(pad->objectTag, "if empty, any object will tp")
+            << named(o) << ": its tag is left at the default";
+        EXPECT_TRUE(hasTrigger(o, ColliderShape::Box)) << named(o) << ": a pad notices by its volume";
+    }
+    for (TurnOnTeleporter* s : scene.FindComponents<TurnOnTeleporter>()) {
+        EXPECT_TRUE(s->Teleporter && s->Teleporter->GetComponent<CustomTeleporter>())
+            << named(s->GetSceneObject()) << ": a switch powers a pad";
+    }
+    for (SimpleCollectibleScript* c : scene.FindComponents<SimpleCollectibleScript>()) {
+        const SceneObject& o = c->GetSceneObject();
+        const std::string who = named(o);
+        EXPECT_TRUE(hasTrigger(o, ColliderShape::Sphere))
+            << who << ": the hero collects it through its sphere";
+        switch (c->CollectibleType) {
+            case CollectibleTypes::Type1:
+                EXPECT_TRUE(c->rock) << who << ": a Type1 drops a rock";
+                break;
+            case CollectibleTypes::Type2:
+                EXPECT_FALSE(c->fireParticles.empty()) << who << ": a Type2 puts out fires";
+                break;
+            case CollectibleTypes::Type3:
+            case CollectibleTypes::Type6:
+                EXPECT_TRUE(animated(c->shajara.Get())) << who << ": a Type3 or Type6 fells a tree";
+                break;
+            case CollectibleTypes::Type4:
+                EXPECT_TRUE(animated(c->floatie.Get())) << who << ": a Type4 moves a floatie";
+                break;
+            case CollectibleTypes::Type5: {
+                const SceneObject* gate = c->gate.Get();
+                bool solid = false;
+                for (const Collider* b : gate ? gate->GetComponents<Collider>() : std::vector<Collider*>{})
+                    solid = solid || (b->GetShape() == ColliderShape::Box && !b->IsTrigger());
+                EXPECT_TRUE(solid) << who << ": a Type5 opens a gate that blocks the way";
+                break;
+            }
+            case CollectibleTypes::NoType:
+                break;
+        }
+        if (c->trapDoor) {
+            EXPECT_TRUE(animated(c->trapDoor.Get())) << who << ": its trap door opens by its animator";
+        }
+    }
+    for (TrapDoorDemo* d : scene.FindComponents<TrapDoorDemo>())
+        EXPECT_TRUE(animated(&d->GetSceneObject()))
+            << named(d->GetSceneObject()) << ": a trap door opens by its animator";
+    for (SpikeTrapDemo* t : scene.FindComponents<SpikeTrapDemo>()) {
+        EXPECT_TRUE(animated(&t->GetSceneObject()))
+            << named(t->GetSceneObject()) << ": spikes rise by their animator";
+        EXPECT_NE(t->GetComponent<DeathTrigger>(), nullptr) << named(t->GetSceneObject()) << ": spikes kill";
+    }
+    for (FlickeringLight* l : scene.FindComponents<FlickeringLight>())
+        EXPECT_NE(l->GetComponent<Light>(), nullptr)
+            << named(l->GetSceneObject()) << ": a flicker needs its light";
+}
 
 TEST(SceneValidator, EveryBuildSceneLoadsAndEveryLevelHasStartFinishAndRoute) {
     Log::SetEchoToStderr(false);
@@ -70,8 +162,18 @@ TEST(SceneValidator, EveryBuildSceneLoadsAndEveryLevelHasStartFinishAndRoute) {
         engine.RunFrame(1.0 / 60.0);
         for (const LogLine& line : Log::Lines())
             if (line.level == LogLevel::Error) ADD_FAILURE() << "error while starting: " << line.text;
+        CheckProps(scene);
     }
     EXPECT_GE(levelsChecked, 1);
+    // The test courses' props too.
+    for (const auto& entry : std::filesystem::directory_iterator(scenes)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("course_", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(engine.LoadSceneFile(entry.path().string()));
+        engine.RunFrame(1.0 / 60.0);
+        CheckProps(engine.GetActiveScene());
+    }
 
     // The route: every gap of every level source is within reach of the abilities its world allows.
     std::string error;

@@ -115,6 +115,26 @@ TEST(WorldTurning, SecondTriggerDuringATurnAndStrangersStartNothing) {
     EXPECT_GT(mid, 0.0f);
 }
 
+TEST(WorldTurning, ACornerSwitchedOffIsPassedThroughUntilSwitchedOn) {
+    // A level event (a collectible) decides whether this corner turns: its turn point starts inactive.
+    TurnRig rig(0, 90, 0.6f, {0, 0, 0}, {5, 0, 0});
+    Scene& scene = rig.engine.GetActiveScene();
+    SceneObject* off = scene.CreateObject("OffCorner", rig.world, /*active=*/false);
+    auto* point = off->AddComponent<WorldTurnPoint>();
+    point->m_LeftAngle = 0;
+    point->m_RightAngle = 90;
+    auto* trigger = scene.CreateObject("TurnTrigger", rig.world)->AddComponent<WorldTurnTrigger>();
+    trigger->m_ActualTurnPoint = point;
+    Log::Clear();
+    trigger->OnEntered(*rig.character);
+    EXPECT_FALSE(rig.turner->IsRotating());
+    EXPECT_TRUE(Log::Lines().empty()) << "an off corner is no fault";
+    off->SetActive(true);
+    trigger->OnEntered(*rig.character);
+    EXPECT_TRUE(rig.turner->IsRotating());
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
 TEST(WorldTurning, ReportsMissingPieces) {
     {
         TurnRig rig(0, 90, 0.6f, {0, 0, 0}, {5, 0, 0}, false);

@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "levelc/level_props.hpp"
+
 namespace velmar::levels {
 namespace {
 
@@ -92,7 +94,7 @@ constexpr float kHoverHalfHeight = 1.5f;
 
 bool IsSolid(char c) { return c == '#'; }
 bool IsRamp(char c) { return c == '/' || c == '\\'; }
-bool IsGround(char c) { return IsSolid(c) || IsRamp(c) || c == '-' || c == '='; }
+bool IsGround(char c) { return IsSolid(c) || IsRamp(c) || c == '-' || c == '=' || IsPropGround(c); }
 
 }  // namespace
 
@@ -399,6 +401,33 @@ struct Emitter {
         o["colliders"] = ojson::array({{{"shape", "box"}, {"isTrigger", true}}});
     }
 };
+
+// The props emit through the expansion's counters and object list.
+class EmitterSink final : public PropSink {
+public:
+    explicit EmitterSink(Emitter& em) : m_Em(em) {}
+    std::string NextId(const std::string& leg, const std::string& kind) override {
+        return m_Em.NextId(leg, kind);
+    }
+    void Add(ojson object) override { m_Em.Add(std::move(object)); }
+
+private:
+    Emitter& m_Em;
+};
+
+// Every line of the objects list must be a kind the tool knows: a ride's or a prop's.
+bool CheckObjectKinds(const LevelSource& level, std::string& error) {
+    static const std::set<std::string> kRideKinds = {"rope",   "mover",  "path",    "balance",
+                                                     "rotate", "launch", "teleport"};
+    for (const ObjectEntry& e : level.objects) {
+        const std::string kind = e.words.empty() ? "" : e.words[0];
+        if (kRideKinds.count(kind) || IsPropObjectKind(kind)) continue;
+        error = level.file + ":" + std::to_string(e.sourceLine) + ": unknown object \"" + kind + "\" for \"" +
+                e.key + "\"";
+        return false;
+    }
+    return true;
+}
 
 // Walkable top per column: the highest row with ground, or -1.
 std::vector<int> GroundTops(const std::vector<std::string>& rows) {
@@ -1432,8 +1461,10 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         return std::nullopt;
     }
     EmitRunOut(em, "leg." + finishLeg->name, finishLeg->name, finishLeg->rows, finishY);
-    if (!EmitRides(level, planes, em, out.gaps, error)) return std::nullopt;
+    if (!CheckObjectKinds(level, error) || !EmitRides(level, planes, em, out.gaps, error)) return std::nullopt;
     EmitLeadIn(em, "leg." + level.legs.front().name, level.legs.front().name, level.legs.front().rows);
+    EmitterSink props(em);
+    if (!EmitProps(level, props, error)) return std::nullopt;
 
     // One fall volume under everything, turning with the world.
     const float span = 2.0f * em.extent + 80.0f;

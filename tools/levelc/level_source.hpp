@@ -30,6 +30,8 @@
 // Two header lines change the hero: `autorun [DX DY]` makes the level an auto-runner (the hero runs by
 // himself along (DX, DY), by default (1, 0), and the on-screen controls show only slide, sprint and jump);
 // `hover` places the hovering character (hover_hero: no gravity, flown with the movement input).
+// Props (trap doors, spike beds, fires, gates, enemies, collectibles, pads, braziers) are cells and object
+// lines too: see levelc/level_props.hpp.
 #include <map>
 #include <optional>
 #include <string>

@@ -59,7 +59,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     m_Machine.SetController(std::move(controller));
 }
 
-void Animator::OnCreate() {
+// At link, so that triggers other components set in their creation hooks are not cleared by a controller
+// arriving after them.
+void Animator::OnLink() {
     m_Machine.SetBinding(this);
     if (m_Controller.empty() || m_Machine.GetController()) return;
     auto controller = GetEngine().Controllers().Controller(m_Controller);

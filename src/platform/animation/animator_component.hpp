@@ -36,7 +36,7 @@ public:
     AnimationStateMachine& Machine() { return m_Machine; }
 
     void Reflect(FieldVisitor& v) override;
-    void OnCreate() override;
+    void OnLink() override;
     void OnFrame() override;
 
     std::string m_Controller;  // a named controller of ControllerLibrary ("Hero")

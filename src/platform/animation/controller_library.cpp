@@ -1,5 +1,6 @@
 #include "platform/animation/controller_library.hpp"
 
+#include "platform/animation/prop_controllers.hpp"
 #include "platform/animation/sprite_animation.hpp"
 #include "platform/render/art_library.hpp"
 
@@ -14,6 +15,11 @@ std::shared_ptr<const AnimatorController> ControllerLibrary::Controller(std::str
         auto controller = MakeSpriteController(*sheet);
         AddHeroSoundEvents(*controller);
         AddController("Hero", controller);
+        return controller;
+    }
+    auto sheet = [this](std::string_view sheetName) { return m_Art.Sheet(sheetName); };
+    if (auto controller = MakePropController(name, sheet)) {
+        AddController(std::string(name), controller);
         return controller;
     }
     return nullptr;

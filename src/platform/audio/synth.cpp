@@ -329,6 +329,25 @@ AudioClip SynthesizeClip(const std::string& name, int rate) {
         Sweep(b, 200, 1600, 0.02, 0.6f,
               [](double p) { return std::sin(kTau * p) * (0.6 + 0.4 * Square(p / 30.0)); });
         clip.samples = std::move(b.s);
+    } else if (name == "Squeal") {
+        // A struck enemy: a grunt that rises into a squeal and breaks off.
+        Builder b(rate, 0.42);
+        double phase = 0;
+        for (size_t i = 0; i < b.s.size(); ++i) {
+            const double t = b.T(i);
+            const double f = (180.0 + 900.0 * t / 0.42) * (1.0 + 0.08 * std::sin(kTau * 31 * t));
+            phase += f / rate;
+            b.s[i] = static_cast<float>(Square(phase, 0.3) * 0.4 + Triangle(phase * 2.0) * 0.6) *
+                     Env(t, 0.01, 0.42);
+        }
+        NoiseBurst(b, 17, 2500, 800, 0.002, 0.25f);
+        clip.samples = std::move(b.s);
+    } else if (name == "TrapDoor") {
+        // A latch clacks and the door drops with a wooden thud.
+        Builder b(rate, 0.35);
+        NoiseBurst(b, 23, 4000, 1500, 0.001, 0.5f);
+        Sweep(b, 120, 45, 0.004, 0.8f, [](double p) { return Triangle(p) * 0.7 + Square(p, 0.5) * 0.3; });
+        clip.samples = std::move(b.s);
     } else if (name == "MusicPlains") {
         clip.samples = RenderTune(PlainsTune(), rate);
     } else if (name == "MusicWoods") {
@@ -346,7 +365,7 @@ AudioClip SynthesizeClip(const std::string& name, int rate) {
 std::vector<AudioClip> SynthesizeDefaultClips(int rate) {
     std::vector<AudioClip> clips;
     for (const char* n : {"Jump", "Land", "Footstep1", "Footstep2", "Slide", "Death", "Throw", "Collect",
-                          "Checkpoint", "Finish", "Teleport", "MusicPlains", "MusicWoods", "MusicOlympia"}) {
+                          "Checkpoint", "Finish", "Teleport", "Squeal", "TrapDoor", "MusicPlains", "MusicWoods", "MusicOlympia"}) {
         clips.push_back(SynthesizeClip(n, rate));
     }
     return clips;

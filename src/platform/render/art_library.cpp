@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/prop_art.hpp"
+
 namespace velmar {
 namespace {
 
@@ -23,6 +25,10 @@ const SpriteSheet* ArtLibrary::Sheet(std::string_view name) {
     if (it != m_Sheets.end()) return it->second.get();
     if (name == "Hero") {
         AddSheet("Hero", GenerateHeroSpriteSheet());
+        return m_Sheets.find(name)->second.get();
+    }
+    if (IsPropSheet(name)) {
+        AddSheet(std::string(name), GeneratePropSpriteSheet(name));
         return m_Sheets.find(name)->second.get();
     }
     return nullptr;
