@@ -26,6 +26,7 @@
 #include "platform/render/render_service.hpp"
 #include "platform/run_report.hpp"
 #include "platform/scene_file.hpp"
+#include "platform/services/desktop_notifications.hpp"
 #include "platform/services/local_adverts.hpp"
 #include "platform/services/local_game_services.hpp"
 #include "platform/ui/debug_gui.hpp"
@@ -51,6 +52,19 @@ std::vector<BuildEntry> GameBuildList(const std::string& contentDir) {
         list.push_back({name, contentDir + "/scenes/" + name + ".json"});
     }
     return list;
+}
+
+// Reminders kept in the data directory and shown on the desktop (headless: only logged).
+void InstallNotificationsAndLinks(Engine& engine, const std::filesystem::path& dataPath, bool headless) {
+    std::unique_ptr<NotificationDisplay> display;
+    if (headless) {
+        display = std::make_unique<LoggedNotificationDisplay>("a headless run shows no desktop notifications");
+    } else {
+        DesktopNotificationSettings settings;
+        if (!dataPath.empty()) settings.iconDir = dataPath / "icons";
+        display = std::make_unique<FreedesktopNotificationDisplay>(std::move(settings));
+    }
+    engine.AddService<NotificationService>(std::make_unique<LocalNotifications>(dataPath, std::move(display)));
 }
 
 // Every engine and game service a run needs, in the order their per-step hooks must run.
@@ -99,6 +113,7 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
     // Debug overlays draw with Dear ImGui in a window; headless the same drawers run without it.
     UseDebugGui(engine, /*useImGui=*/!options.headless);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+    InstallNotificationsAndLinks(engine, dataPath, options.headless);
     auto& reporter = engine.AddService<RunReporter>(std::make_unique<FlowRunReporter>());
     if (!options.hashTraceFile.empty())
         static_cast<FlowRunReporter&>(reporter).GetHeroReporter().KeepTrace(true);

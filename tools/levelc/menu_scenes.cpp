@@ -535,6 +535,12 @@ void AddTouchControls(Scene& s) {
     for (const TouchButton& b : fly) AddTouchButton(s, "FlyControls", b);
 }
 
+// The reminder notification, rescheduled whenever the application pauses or resumes in this scene.
+void AddReminder(Scene& s, const std::string& parent = "") {
+    s.Add(Object("Reminder", parent,
+                 ojson::array({{{"type", "AndroidNotificationManager"}}})));
+}
+
 }  // namespace
 
 const std::vector<std::string>& LoadingTips() {
@@ -740,6 +746,7 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                                 {"cubeParticle", Ref("StoryBurst")},
                                 {"velmarText", Ref("StoryTitle")},
                                 {"storytext", Ref("StoryText")}}})));
+    AddReminder(s);
     AddBoardScreen(s);
     return s.Dump("menu");
 }
@@ -806,6 +813,7 @@ std::string ResultsSceneJson(const std::vector<Targets>& targets) {
              ojson::array({Listener("Results", "LevelSelection", "DisplayLevels")}));
     s.Button("BoardButton", "Results", Rect(0.76f, 0.05f, 0.96f, 0.17f), "Leaderboard", 28,
              ojson::array({Listener("Results", "LevelSelection", "ShowLeaderBoard")}));
+    AddReminder(s);
     AddBoardScreen(s);
     return s.Dump("results");
 }
@@ -847,6 +855,7 @@ std::string LevelSkeletonJson() {
         }
     }
     AddTouchControls(s);
+    AddReminder(s, "Skeleton");
     return s.Dump("level_skeleton");
 }
 
