@@ -27,12 +27,14 @@
 #include "platform/run_report.hpp"
 #include "platform/scene_file.hpp"
 #include "platform/services/desktop_notifications.hpp"
+#include "platform/services/desktop_url_opener.hpp"
 #include "platform/services/local_adverts.hpp"
 #include "platform/services/local_game_services.hpp"
 #include "platform/ui/debug_gui.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/window/window.hpp"
 #include "services/game_services.hpp"
+#include "services/social_media_manager.hpp"
 
 #ifndef VELMAR_CONTENT_DIR
 #define VELMAR_CONTENT_DIR "content"
@@ -54,7 +56,8 @@ std::vector<BuildEntry> GameBuildList(const std::string& contentDir) {
     return list;
 }
 
-// Reminders kept in the data directory and shown on the desktop (headless: only logged).
+// Reminders kept in the data directory and shown on the desktop (headless: only logged), and the menu's
+// links opened in the desktop's browser.
 void InstallNotificationsAndLinks(Engine& engine, const std::filesystem::path& dataPath, bool headless) {
     std::unique_ptr<NotificationDisplay> display;
     if (headless) {
@@ -65,6 +68,9 @@ void InstallNotificationsAndLinks(Engine& engine, const std::filesystem::path& d
         display = std::make_unique<FreedesktopNotificationDisplay>(std::move(settings));
     }
     engine.AddService<NotificationService>(std::make_unique<LocalNotifications>(dataPath, std::move(display)));
+    DesktopUrlOpenerSettings links;
+    links.allowedHosts = SocialLinkHosts();
+    engine.AddService<UrlOpener>(std::make_unique<DesktopUrlOpener>(std::move(links)));
 }
 
 // Every engine and game service a run needs, in the order their per-step hooks must run.

@@ -535,6 +535,50 @@ void AddTouchControls(Scene& s) {
     for (const TouchButton& b : fly) AddTouchButton(s, "FlyControls", b);
 }
 
+// The links to the studio's pages: a column of icon buttons at the right edge of the main panel, each a
+// fixed size so it stays square and clear of the middle buttons on any window shape.
+void AddSocialLinks(Scene& s) {
+    s.Add(Object("SocialLinks", "MainPanel",
+                 ojson::array({Rect(0, 0, 1, 1), {{"type", "SocialMediaManager"}}})));
+    const auto fixed = [](float anchorY, float x) {
+        return ojson{{"type", "RectTransform"},
+                     {"m_AnchorMin", V2(1, anchorY)},
+                     {"m_AnchorMax", V2(1, anchorY)},
+                     {"m_AnchoredPosition", V2(x, 0)},
+                     {"m_SizeDelta", V2(64, 64)}};
+    };
+    ojson heading = Text("Follow us", 20, "MiddleCenter", C4(0.8f, 0.85f, 0.9f));
+    s.Add(Object("SocialHeading", "SocialLinks",
+                 ojson::array({{{"type", "RectTransform"},
+                                {"m_AnchorMin", V2(1, 0.8f)},
+                                {"m_AnchorMax", V2(1, 0.8f)},
+                                {"m_AnchoredPosition", V2(-60, 0)},
+                                {"m_SizeDelta", V2(110, 30)}},
+                               Fitted(heading)})));
+    struct Link {
+        const char* id;
+        const char* icon;
+        const char* method;
+    };
+    const Link links[] = {{"InstagramButton", "ui/icon_photos", "OpenInstagram"},
+                          {"FacebookButton", "ui/icon_social", "OpenFacebook"},
+                          {"DiscordButton", "ui/icon_community", "OpenDiscord"},
+                          {"YoutubeButton", "ui/icon_videos", "OpenYoutube"},
+                          {"WebsiteButton", "ui/icon_web", "OpenQuenmoor"},
+                          {"StoreButton", "ui/icon_store", "OpenStore"}};
+    for (size_t i = 0; i < std::size(links); ++i) {
+        const float y = 0.72f - 0.1f * static_cast<float>(i);
+        ojson icon = Image(C4(1, 1, 1));
+        icon["m_Sprite"] = links[i].icon;
+        icon["m_PreserveAspect"] = true;
+        s.Add(Object(links[i].id, "SocialLinks",
+                     ojson::array({fixed(y, -60), icon,
+                                   {{"type", "Button"},
+                                    {"m_OnClick", ojson::array({Listener("SocialLinks", "SocialMediaManager",
+                                                                         links[i].method)})}}})));
+    }
+}
+
 // The reminder notification, rescheduled whenever the application pauses or resumes in this scene.
 void AddReminder(Scene& s, const std::string& parent = "") {
     s.Add(Object("Reminder", parent,
@@ -746,6 +790,7 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                                 {"cubeParticle", Ref("StoryBurst")},
                                 {"velmarText", Ref("StoryTitle")},
                                 {"storytext", Ref("StoryText")}}})));
+    AddSocialLinks(s);
     AddReminder(s);
     AddBoardScreen(s);
     return s.Dump("menu");

@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/ui_mask.hpp"
+#include "platform/ui/ui_icons.hpp"
 #include "platform/ui/ui_pictures.hpp"
 #include "platform/ui/ui_sprites.hpp"
 
@@ -105,6 +106,7 @@ UiNavigationKeys UiNavigationKeys::FromBindings(const BindingTable& bindings) {
 UiSystem::UiSystem(Engine& engine) : m_Engine(engine) {
     AddUiSprites(m_Sprites, kNoTexture);
     AddUiPictures(m_Sprites, kNoTexture);
+    AddUiIcons(m_Sprites, kNoTexture);
 }
 
 void UiSystem::AttachRenderer(Renderer& renderer) {
@@ -112,6 +114,7 @@ void UiSystem::AttachRenderer(Renderer& renderer) {
     m_SpriteRenderer = &renderer;
     AddUiSprites(m_Sprites, renderer.CreateTexture(GenerateUiSpriteAtlas()));
     AddUiPictures(m_Sprites, renderer.CreateTexture(GenerateUiPictureAtlas()));
+    AddUiIcons(m_Sprites, renderer.CreateTexture(GenerateUiIconAtlas()));
 }
 
 UiSystem& UseUi(Engine& engine) {
