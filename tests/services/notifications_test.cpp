@@ -251,6 +251,8 @@ TEST(DesktopNotifications, TitleAndTextGoAsTheirOwnArguments) {
     EXPECT_EQ(call.imagePath, "/data/icons/icon_large.png");
     EXPECT_EQ(call.urgency, 1);
     EXPECT_EQ(call.replacesId, 0u);
+    EXPECT_EQ(MakeFreedesktopNotify(n, channel, "Velmar", "/home/a b/d\xc3\xa9j\xc3\xa0/icon_small.png", {}).appIcon,
+              "file:///home/a%20b/d%C3%A9j%C3%A0/icon_small.png");
 
     // Without pictures the small icon goes by name; a name that is a path goes nowhere.
     channel.importance = NotificationImportance::High;

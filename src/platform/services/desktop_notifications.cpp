@@ -3,7 +3,9 @@
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <system_error>
@@ -69,7 +71,23 @@ bool IsSocket(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-std::string FileUri(const std::filesystem::path& file) { return "file://" + file.string(); }
+// A file URI, with every byte other than letters, digits, "-._~" and "/" percent-encoded (a data directory
+// may hold spaces or other scripts).
+std::string FileUri(const std::filesystem::path& file) {
+    std::string uri = "file://";
+    for (const char ch : file.string()) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~' || c == '/') {
+            uri += ch;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri;
+}
 
 // An icon name is a file name in the icon folder or a theme name, never a path: "../x" is not looked up.
 bool IsPlainIconName(const std::string& name) {
@@ -187,6 +205,16 @@ Image DrawNotificationIcon(std::string_view name) {
         star.push_back({s * 0.5f + r * std::cos(a), s * 0.42f + r * std::sin(a)});
     }
     paint.FillPolygon(star, Color{1.0f, 0.8f, 0.18f, 1});
+    // Everything inside the badge's rounded corners.
+    Image mask(size, size);
+    RasterCanvas(mask).FillRect(0, 0, s, s, Color{1, 1, 1, 1}, s * 0.18f);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            Rgba8 p = image.Get(x, y);
+            p.a = std::min(p.a, mask.Get(x, y).a);
+            image.Set(x, y, p);
+        }
+    }
     return image;
 }
 
@@ -271,8 +299,10 @@ bool FreedesktopNotificationDisplay::Connect() {
 
 std::filesystem::path FreedesktopNotificationDisplay::IconPath(const std::string& name) {
     if (m_Settings.iconDir.empty() || !IsPlainIconName(name)) return {};
-    const std::filesystem::path file = m_Settings.iconDir / (name + ".png");
+    // The desktop reads the file from its own working directory: the path must be absolute.
     std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(m_Settings.iconDir / (name + ".png"), ec);
+    if (ec) return {};
     if (std::filesystem::is_regular_file(file, ec)) return file;
     const Image picture = DrawNotificationIcon(name);
     if (picture.Empty()) return {};
