@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "character/hero_report.hpp"
 #include "game/flow_report.hpp"
@@ -32,6 +33,7 @@
 #include "platform/services/local_game_services.hpp"
 #include "platform/ui/debug_gui.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "platform/window/application_pause_relay.hpp"
 #include "platform/window/window.hpp"
 #include "services/game_services.hpp"
 #include "services/social_media_manager.hpp"
@@ -126,21 +128,17 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
     return run;
 }
 
-// Device events go to the game's input, to the UI and to the debug overlay.
+// Device events go to the game's input, to the UI, to the debug overlay and to the application-pause relay.
 class EventFanOut final : public DeviceEventSink {
 public:
-    EventFanOut(DeviceEventSink* input, DeviceEventSink* ui, DeviceEventSink* debug)
-        : m_Input(input), m_Ui(ui), m_Debug(debug) {}
+    explicit EventFanOut(std::vector<DeviceEventSink*> sinks) : m_Sinks(std::move(sinks)) {}
     void OnDeviceEvent(const DeviceEvent& event) override {
-        if (m_Input) m_Input->OnDeviceEvent(event);
-        if (m_Ui) m_Ui->OnDeviceEvent(event);
-        if (m_Debug) m_Debug->OnDeviceEvent(event);
+        for (DeviceEventSink* sink : m_Sinks)
+            if (sink) sink->OnDeviceEvent(event);
     }
 
 private:
-    DeviceEventSink* m_Input;
-    DeviceEventSink* m_Ui;
-    DeviceEventSink* m_Debug;
+    std::vector<DeviceEventSink*> m_Sinks;
 };
 
 // How long a replay that ends at the finish runs on for the transition to the results scene.
@@ -288,7 +286,9 @@ int RunGame(const AppOptions& options) {
         // The window runs on the real clock until it is closed (or a given --steps / --seconds limit).
         const bool limited = options.steps > 0 || options.seconds > 0.0;
         const uint64_t stepLimit = limited ? StepLimit(options, engine, *run) : 0;
-        EventFanOut sink(run->liveInput, UiSystem::Find(engine), DebugGuiLayer::Find(engine));
+        // A window that loses the focus or is minimised pauses the application (a level's pause menu opens).
+        ApplicationPauseRelay pauseRelay(engine);
+        EventFanOut sink({run->liveInput, UiSystem::Find(engine), DebugGuiLayer::Find(engine), &pauseRelay});
         auto last = std::chrono::steady_clock::now();
         while (true) {
             if (run->liveInput) run->liveInput->BeginFrame();

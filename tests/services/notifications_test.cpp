@@ -13,6 +13,7 @@
 #include "platform/log.hpp"
 #include "platform/services/desktop_notifications.hpp"
 #include "platform/services/local_notifications.hpp"
+#include "platform/window/application_pause_relay.hpp"
 #include "services/notification_manager.hpp"
 
 namespace velmar {
@@ -367,6 +368,26 @@ TEST(ReminderNotification, PausingAndResumingKeepsOneReminderFromTheLastEvent) {
     EXPECT_EQ(rig.service->GetChannelOf(scheduled[0]), "channel_id");
     EXPECT_GE(n.fireTime, lastEvent + 16h);
     EXPECT_LE(n.fireTime, lastEvent + 23h);
+}
+
+TEST(ReminderNotification, TheWindowLosingTheFocusOrBeingMinimisedSchedulesIt) {
+    ReminderRig rig;
+    ApplicationPauseRelay relay(rig.engine);
+    const auto event = [](DeviceEventType type) {
+        DeviceEvent e;
+        e.type = type;
+        return e;
+    };
+    EXPECT_TRUE(rig.service->GetScheduledIds().empty()) << "nothing before the first pause";
+    relay.OnDeviceEvent(event(DeviceEventType::FocusLost));
+    const std::vector<int> afterPause = rig.service->GetScheduledIds();
+    ASSERT_EQ(afterPause.size(), 1u);
+    rig.clock.now += 5min;
+    relay.OnDeviceEvent(event(DeviceEventType::FocusGained));
+    const std::vector<int> afterResume = rig.service->GetScheduledIds();
+    ASSERT_EQ(afterResume.size(), 1u);
+    EXPECT_NE(afterResume[0], afterPause[0]) << "the resume schedules it again, from its own time";
+    EXPECT_GE(rig.service->GetNotification(afterResume[0])->fireTime, rig.clock.now + 16h);
 }
 
 TEST(ReminderNotification, TheFireTimeStaysWithinSixteenToTwentyThreeHours) {

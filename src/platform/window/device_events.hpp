@@ -28,6 +28,8 @@ enum class DeviceEventType : uint8_t {
     Resize,
     FocusLost,
     FocusGained,
+    Minimized,
+    Restored,
     Quit,
 };
 

@@ -254,6 +254,12 @@ private:
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     ev.type = DeviceEventType::FocusGained;
                     sink.OnDeviceEvent(ev);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    ev.type = DeviceEventType::Minimized;
+                    sink.OnDeviceEvent(ev);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    ev.type = DeviceEventType::Restored;
+                    sink.OnDeviceEvent(ev);
                 }
                 break;
             default:

@@ -74,6 +74,22 @@ TEST_F(WindowEventsTest, SdlEventsArriveAsNamedDeviceEvents) {
     EXPECT_EQ(ev[4].controller, 3);
     EXPECT_EQ(ev[5].name, "South");
 
+    // Minimising and restoring the window: what pauses and resumes the application.
+    for (Uint8 what : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
+        e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        Push(e);
+    }
+    sink.events.clear();
+    EXPECT_TRUE(window->PumpEvents(sink));
+    std::vector<DeviceEventType> windowEvents;
+    for (const DeviceEvent& d : sink.events)
+        if (d.type == DeviceEventType::Minimized || d.type == DeviceEventType::Restored)
+            windowEvents.push_back(d.type);
+    EXPECT_EQ(windowEvents,
+              (std::vector<DeviceEventType>{DeviceEventType::Minimized, DeviceEventType::Restored}));
+
     e = {};
     e.type = SDL_QUIT;
     Push(e);
