@@ -210,6 +210,11 @@ TEST(LevelSource, BadSourcesNameFileAndLine) {
          "x.lvl:3: byte 0xFF at column 10 is not UTF-8 text"},
         {"level 1 \"X\xc3\" world 1\n", "x.lvl:1: byte 0xC3 at column 11 is not UTF-8 text"},
         {"level 4294967297 \"X\" world 1\n", "x.lvl:1: expected: level N"},
+        {"level 1 \"X\" world 1\nstars 5 6\nleg a\nmore\n|S F|\n", "x.lvl:4: \"more\" continues rows"},
+        {"level 1 \"X\" world 1\nstars 5 6\nleg a\n|S F|\nmore\nmore\n|#|\n",
+         "x.lvl:6: a \"more\" block without rows"},
+        {"level 1 \"X\" world 1\nstars 5 6\nleg a\n|S F|\nmore\n",
+         "x.lvl:3: leg \"a\" ends with a \"more\" block"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -221,6 +226,84 @@ TEST(LevelSource, BadSourcesNameFileAndLine) {
     ASSERT_TRUE(noFinish);
     EXPECT_FALSE(ExpandLevel(*noFinish, error));
     EXPECT_NE(error.find("no finish"), std::string::npos);
+}
+
+// A leg drawn in blocks is one grid: each `more` block continues the rows to its right, bottom rows aligned.
+TEST(LevelSource, MoreBlocksContinueTheLegToTheRightOnItsBottomRow) {
+    const char* text = R"(level 1 "M" world 1
+stars 10 20
+leg a
+|     |
+|S    |
+|#####|
+more
+# the second block is shorter and narrower; its rows need not be filled out
+|  F|
+|####|
+leg b from a at 8 turn 90
+|#|
+)";
+    std::string error;
+    auto level = ParseLevel(text, "m.lvl", error);
+    ASSERT_TRUE(level) << error;
+    const std::vector<std::string> rows = {"         ", "S      F ", "#########"};
+    EXPECT_EQ(level->legs[0].rows, rows);
+    EXPECT_EQ(level->legs[0].blockColumns, (std::vector<int>{0, 5}));
+    EXPECT_EQ(level->legs[1].blockColumns, (std::vector<int>{0}));
+    auto exp = ExpandLevel(*level, error);
+    ASSERT_TRUE(exp) << error;
+    EXPECT_TRUE(exp->gaps.empty());
+}
+
+// A shrine unlocks what the lock line locked once the hero reaches its column at any height; its lamp lights
+// first, since the unlock switches the trigger off. A sign is text behind the path.
+TEST(LevelSource, ShrinesUnlockLockedAbilitiesAndSignsShowText) {
+    const char* text = R"(level 4 "L" world 1
+stars 10 20
+lock LedgeHang EdgeClimb Dash
+leg a
+|   t        |
+|S     u    F|
+|############|
+objects
+u shrine LedgeHang EdgeClimb say "Push toward a ledge"
+t sign "Hello"
+)";
+    std::string error;
+    auto level = ParseLevel(text, "s.lvl", error);
+    ASSERT_TRUE(level) << error;
+    auto exp = ExpandLevel(*level, error);
+    ASSERT_TRUE(exp) << error;
+    const auto scene = nlohmann::json::parse(exp->sceneJson);
+    std::map<std::string, nlohmann::json> byId;
+    for (const auto& o : scene["objects"]) byId[o["id"].get<std::string>()] = o;
+    ASSERT_TRUE(byId.count("a.shrine.1"));
+    const auto& shrine = byId["a.shrine.1"];
+    EXPECT_EQ(shrine["position"][0], 6.5);
+    EXPECT_GE(shrine["scale"][1].get<float>(), 40.0f) << "a jump must not pass over the shrine";
+    ASSERT_EQ(shrine["components"].size(), 2u);
+    EXPECT_EQ(shrine["components"][0]["type"], "CheckpointLamp");
+    const auto& unlock = shrine["components"][1];
+    EXPECT_EQ(unlock["type"], "AbilityUnlockTrigger");
+    EXPECT_EQ(unlock["m_DisableAfterTriggering"], true);
+    EXPECT_EQ(unlock["m_List"]["m_List"],
+              nlohmann::json::parse(R"([{"m_AbilityName": "LedgeHang", "m_Lock": false},
+                                        {"m_AbilityName": "EdgeClimb", "m_Lock": false}])"));
+    EXPECT_EQ(byId["a.shrine.1.text"]["components"][0]["m_Text"], "Push toward a ledge");
+    EXPECT_EQ(byId["a.sign.1"]["components"][0]["m_Text"], "Hello");
+
+    for (const auto& [line, message] : std::vector<std::pair<std::string, std::string>>{
+             {"u shrine Jetpack", "s.lvl:9: the shrine unlocks Jetpack, which the lock line does not lock"},
+             {"u shrine", "s.lvl:9: a shrine unlocks at least one ability: KEY shrine NAME..."},
+             {"u shrine Dash say", "s.lvl:9: expected: KEY shrine NAME... [say \"TEXT\"]"},
+             {"q shrine Dash", "s.lvl:9: a shrine 'q' must mark exactly one cell of the grid, found 0"}}) {
+        std::string bad = text;
+        bad.replace(bad.find("u shrine"), bad.find('\n', bad.find("u shrine")) - bad.find("u shrine"), line);
+        auto parsed = ParseLevel(bad, "s.lvl", error);
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_FALSE(ExpandLevel(*parsed, error)) << line;
+        EXPECT_EQ(error, message);
+    }
 }
 
 }  // namespace

@@ -96,6 +96,27 @@ bool IsSolid(char c) { return c == '#'; }
 bool IsRamp(char c) { return c == '/' || c == '\\'; }
 bool IsGround(char c) { return IsSolid(c) || IsRamp(c) || c == '-' || c == '=' || IsPropGround(c); }
 
+// Joins a block of rows on to the right of `rows`, bottom rows aligned: the shorter side gets rows of air on
+// top, and every row of each side is filled out to that side's width. Returns the block's first column.
+int AppendBlock(std::vector<std::string>& rows, const std::vector<std::string>& block) {
+    size_t width = 0, blockWidth = 0;
+    for (const std::string& r : rows) width = std::max(width, r.size());
+    for (const std::string& r : block) blockWidth = std::max(blockWidth, r.size());
+    const size_t height = std::max(rows.size(), block.size());
+    std::vector<std::string> joined;
+    for (size_t i = 0; i < height; ++i) {
+        // Row i from the top of the joined grid.
+        const size_t fromBottom = height - 1 - i;
+        std::string left = fromBottom < rows.size() ? rows[rows.size() - 1 - fromBottom] : std::string();
+        std::string right = fromBottom < block.size() ? block[block.size() - 1 - fromBottom] : std::string();
+        left.resize(width, ' ');
+        right.resize(blockWidth, ' ');
+        joined.push_back(left + right);
+    }
+    rows = std::move(joined);
+    return static_cast<int>(width);
+}
+
 }  // namespace
 
 int MaxPlainGap(int world) {
@@ -117,6 +138,8 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
     std::string line;
     int lineNo = 0;
     enum class Section { Header, Leg, Objects } section = Section::Header;
+    // Per leg, the blocks after each `more` line (front and back rows), joined on once all is read.
+    std::vector<std::vector<std::vector<std::string>>> moreFront, moreBack;
     auto fail = [&](const std::string& what) {
         error = file + ":" + std::to_string(lineNo) + ": " + what;
         return std::nullopt;
@@ -137,17 +160,32 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
             const size_t last = line.find_last_of('|');
             if (last == first) return fail("a grid row must end with '|'");
             Leg& leg = level.legs.back();
-            (leg.backSourceLine > 0 ? leg.backRows : leg.rows)
-                .push_back(line.substr(first + 1, last - first - 1));
+            const bool back = leg.backSourceLine > 0;
+            auto& blocks = (back ? moreBack : moreFront)[level.legs.size() - 1];
+            std::vector<std::string>& rows =
+                blocks.empty() ? (back ? leg.backRows : leg.rows) : blocks.back();
+            rows.push_back(line.substr(first + 1, last - first - 1));
             continue;
         }
         std::vector<std::string> w = Words(line);
         if (w.empty()) continue;
+        if (section == Section::Leg && w.size() == 1 && w[0] == "more") {
+            Leg& leg = level.legs.back();
+            const bool back = leg.backSourceLine > 0;
+            if ((back ? leg.backRows : leg.rows).empty())
+                return fail("\"more\" continues rows: leg \"" + leg.name + "\" has none yet");
+            auto& blocks = (back ? moreBack : moreFront)[level.legs.size() - 1];
+            if (!blocks.empty() && blocks.back().empty()) return fail("a \"more\" block without rows");
+            blocks.emplace_back();
+            continue;
+        }
         if (section == Section::Leg && w.size() == 1 && w[0] == "back") {
             Leg& leg = level.legs.back();
             if (leg.backSourceLine > 0) return fail("leg \"" + leg.name + "\" has two back planes");
             if (leg.rows.empty())
                 return fail("the back rows of leg \"" + leg.name + "\" come after its front rows");
+            const auto& blocks = moreFront[level.legs.size() - 1];
+            if (!blocks.empty() && blocks.back().empty()) return fail("a \"more\" block without rows");
             leg.backSourceLine = lineNo;
             continue;
         }
@@ -235,7 +273,15 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
             } else if (w.size() != 2) {
                 return fail("the first leg has no corner: expected just \"leg NAME\"");
             }
+            if (!level.legs.empty()) {
+                const size_t i = level.legs.size() - 1;
+                if ((!moreFront[i].empty() && moreFront[i].back().empty()) ||
+                    (!moreBack[i].empty() && moreBack[i].back().empty()))
+                    return fail("a \"more\" block without rows before this leg");
+            }
             level.legs.push_back(std::move(leg));
+            moreFront.emplace_back();
+            moreBack.emplace_back();
             section = Section::Leg;
         } else if (k == "objects") {
             section = Section::Objects;
@@ -255,6 +301,18 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
     if (level.hover && (level.autoRun || !level.locks.empty())) {
         lineNo = 1;
         return fail("a hover level has no abilities to lock and does not run by itself");
+    }
+    for (size_t i = 0; i < level.legs.size(); ++i) {
+        Leg& leg = level.legs[i];
+        for (const auto* blocks : {&moreFront[i], &moreBack[i]}) {
+            if (!blocks->empty() && blocks->back().empty()) {
+                lineNo = leg.sourceLine;
+                return fail("leg \"" + leg.name + "\" ends with a \"more\" block without rows");
+            }
+        }
+        leg.blockColumns.push_back(0);
+        for (const auto& block : moreFront[i]) leg.blockColumns.push_back(AppendBlock(leg.rows, block));
+        for (const auto& block : moreBack[i]) AppendBlock(leg.backRows, block);
     }
     for (const Leg& leg : level.legs) {
         if (leg.rows.empty()) {
@@ -419,9 +477,10 @@ private:
 bool CheckObjectKinds(const LevelSource& level, std::string& error) {
     static const std::set<std::string> kRideKinds = {"rope",   "mover",  "path",    "balance",
                                                      "rotate", "launch", "teleport"};
+    static const std::set<std::string> kTeachingKinds = {"shrine", "sign"};
     for (const ObjectEntry& e : level.objects) {
         const std::string kind = e.words.empty() ? "" : e.words[0];
-        if (kRideKinds.count(kind) || IsPropObjectKind(kind)) continue;
+        if (kRideKinds.count(kind) || kTeachingKinds.count(kind) || IsPropObjectKind(kind)) continue;
         error = level.file + ":" + std::to_string(e.sourceLine) + ": unknown object \"" + kind + "\" for \"" +
                 e.key + "\"";
         return false;
@@ -1297,6 +1356,108 @@ void EmitLeadIn(Emitter& em, const std::string& legId, const std::string& leg,
     em.extent = std::max(em.extent, kLeadInLength + 2.0f + static_cast<float>(tops.size()));
 }
 
+// ---- what a level teaches: unlock shrines and signs ------------------------------------------------
+
+// A shrine's trigger reaches this high above its floor, like the finish line, so no jump passes over it.
+constexpr float kShrineCatchHeight = kFinishCatchHeight;
+
+// `KEY shrine NAME... [say "TEXT"]`: the hero reaching the key's cell unlocks the named modules (each must be
+// one the lock line locks); a lamp over a stone lights with a chime and sparks, and the text stands over it.
+bool EmitShrine(const LevelSource& level, RideObjects& cells, Emitter& em) {
+    const ObjectEntry& e = *cells.entry;
+    RideObjects::Cell at;
+    if (!cells.OneCell(e.key, "a shrine", at)) return false;
+    std::vector<std::string> names;
+    std::string text;
+    for (size_t i = 1; i < e.words.size(); ++i) {
+        if (e.words[i] == "say") {
+            if (i + 2 != e.words.size()) return cells.Fail("expected: KEY shrine NAME... [say \"TEXT\"]");
+            text = e.words[i + 1];
+            break;
+        }
+        if (std::find(level.locks.begin(), level.locks.end(), e.words[i]) == level.locks.end())
+            return cells.Fail("the shrine unlocks " + e.words[i] + ", which the lock line does not lock");
+        names.push_back(e.words[i]);
+    }
+    if (names.empty()) return cells.Fail("a shrine unlocks at least one ability: KEY shrine NAME...");
+    const std::string parent = RideObjects::PlaneId(*at.plane);
+    const std::string id = em.NextId(at.plane->name, "shrine");
+    const float x = static_cast<float>(at.x) + 0.5f, y = static_cast<float>(at.y);
+    ojson items = ojson::array();
+    for (const std::string& n : names) items.push_back({{"m_AbilityName", n}, {"m_Lock", false}});
+    ojson volume = em.Object(id, "Shrine", parent, x, y + kShrineCatchHeight * 0.5f, 0);
+    em.Trigger(volume, 1.0f, kShrineCatchHeight);
+    // The lamp first: the unlock switches its own object off once it has fired.
+    volume["components"] =
+        ojson::array({{{"type", "CheckpointLamp"},
+                       {"m_Lamp", {{"ref", id + ".orb"}, {"component", "MeshRenderer"}}},
+                       {"m_LitColor", RideObjects::Color(0.55f, 0.95f, 1.0f)},
+                       {"m_Sparks", {{"ref", id + ".sparks"}, {"component", "ParticleSystem"}}},
+                       {"m_Chime", {{"ref", id + ".stone"}, {"component", "AudioSource"}}}},
+                      {{"type", "AbilityUnlockTrigger"},
+                       {"m_List", {{"m_List", items}}},
+                       {"m_DisableAfterTriggering", true}}});
+    em.Add(std::move(volume));
+    ojson stone = cells.Mesh(id + ".stone", "ShrineStone", parent, {x, y + 0.6f, kPropDepth},
+                             {1.2f, 1.2f, 1.0f}, {{"m_Surface", "Accent"}, {"m_EdgeLines", false}});
+    stone["components"].push_back({{"type", "AudioSource"}, {"m_Clip", "Collect"}});
+    em.Add(std::move(stone));
+    em.Add(cells.Mesh(id + ".orb", "ShrineOrb", parent, {x, y + 1.9f, kPropDepth}, {0.7f, 0.7f, 0.7f},
+                      {{"m_Shape", "Sphere"}, {"m_Color", RideObjects::Color(0.3f, 0.42f, 0.5f)}}));
+    ojson sparks = em.Object(id + ".sparks", "ShrineSparks", parent, x, y + 1.9f, kPropDepth - 0.5f);
+    sparks["components"] = ojson::array({{{"type", "ParticleSystem"},
+                                          {"m_PlayOnAwake", false},
+                                          {"m_Looping", false},
+                                          {"m_Duration", 0.1},
+                                          {"m_EmissionRate", 0},
+                                          {"m_Burst", 40},
+                                          {"m_Lifetime", 1.2},
+                                          {"m_StartSpeed", 4.5},
+                                          {"m_ConeAngle", 80},
+                                          {"m_Gravity", 2},
+                                          {"m_StartSize", 0.25},
+                                          {"m_EndSize", 0.05},
+                                          {"m_StartColor", {0.6, 0.95, 1.0, 1.0}},
+                                          {"m_EndColor", {0.4, 0.7, 1.0, 0.0}},
+                                          {"m_Additive", true}}});
+    em.Add(std::move(sparks));
+    if (!text.empty()) {
+        ojson label = em.Object(id + ".text", "ShrineText", parent, x, y + 3.4f, kPropDepth);
+        label["components"] = ojson::array(
+            {{{"type", "TextLabel"}, {"m_Text", text}, {"m_Size", 0.8}, {"m_Color", {1.0, 1.0, 1.0, 0.95}}}});
+        em.Add(std::move(label));
+    }
+    return true;
+}
+
+// `KEY sign "TEXT"`: the text, standing behind the path at the key's cell.
+bool EmitSign(RideObjects& cells, Emitter& em) {
+    const ObjectEntry& e = *cells.entry;
+    RideObjects::Cell at;
+    if (!cells.OneCell(e.key, "a sign", at)) return false;
+    if (e.words.size() != 2) return cells.Fail("expected: KEY sign \"TEXT\"");
+    ojson label = em.Object(em.NextId(at.plane->name, "sign"), "Sign", RideObjects::PlaneId(*at.plane),
+                            static_cast<float>(at.x) + 0.5f, static_cast<float>(at.y) + 0.5f, kPropDepth);
+    label["components"] = ojson::array({{{"type", "TextLabel"},
+                                         {"m_Text", e.words[1]},
+                                         {"m_Size", 0.8},
+                                         {"m_Color", {1.0, 1.0, 1.0, 0.9}}}});
+    em.Add(std::move(label));
+    return true;
+}
+
+// The shrines and signs of the objects list (other kinds belong to others).
+bool EmitTeaching(const LevelSource& level, const std::vector<Leg>& planes, Emitter& em, std::string& error) {
+    RideObjects cells{level, planes, em, error, nullptr, {}};
+    for (const ObjectEntry& e : level.objects) {
+        if (e.words.empty()) continue;
+        cells.entry = &e;
+        if (e.words[0] == "shrine" && !EmitShrine(level, cells, em)) return false;
+        if (e.words[0] == "sign" && !EmitSign(cells, em)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
@@ -1462,6 +1623,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     }
     EmitRunOut(em, "leg." + finishLeg->name, finishLeg->name, finishLeg->rows, finishY);
     if (!CheckObjectKinds(level, error) || !EmitRides(level, planes, em, out.gaps, error)) return std::nullopt;
+    if (!EmitTeaching(level, planes, em, error)) return std::nullopt;
     EmitLeadIn(em, "leg." + level.legs.front().name, level.legs.front().name, level.legs.front().rows);
     EmitterSink props(em);
     if (!EmitProps(level, props, error)) return std::nullopt;

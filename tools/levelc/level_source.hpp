@@ -13,6 +13,10 @@
 //   objects
 //   k enemy "Boar" patrol -4..+4 speed 0.5
 //
+// A long leg can be drawn in blocks: a `more` line inside a leg starts rows that continue the ones before it
+// to the right (bottom rows aligned, the shorter block filled with air on top), so each stretch is drawn and
+// commented on its own.
+//
 // The second play plane (`back depth D`): a `back` line inside a leg starts that leg's back rows, drawn the
 // same way and placed D units behind its front rows. A course (a test scene outside the build list) starts
 // with `course NAME "Title" world W` instead of the level line and becomes the scene course_NAME.
@@ -51,6 +55,9 @@ struct Leg {
     std::vector<std::string> backRows;  // the back plane's rows (`back` inside the leg), top row first
     int backSourceLine = 0;
     std::string backOf;  // expansion only: these are the back rows of that leg
+    // Where each block of the leg's front rows starts (`more` lines join blocks left to right), column 0
+    // first.
+    std::vector<int> blockColumns;
 };
 
 struct ObjectEntry {
