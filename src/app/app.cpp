@@ -15,6 +15,7 @@
 #include "input/input_recording.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_service.hpp"
+#include "platform/audio/mixdown_audio_device.hpp"
 #include "platform/engine.hpp"
 #include "platform/file_io.hpp"
 #include "platform/input/bindings.hpp"
@@ -112,8 +113,15 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
         engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
     }
     // The synthesised sounds, also headless: a silent device still times its voices, and a clip it lacks is
-    // an error.
-    std::unique_ptr<AudioDevice> audio = AudioDevice::Create(options.headless);
+    // an error. --audio-out records what a sound card would have played.
+    std::unique_ptr<AudioDevice> audio;
+    if (!options.audioOut.empty()) {
+        auto mixdown = std::make_unique<MixdownAudioDevice>();
+        run.mixdown = mixdown.get();
+        audio = std::move(mixdown);
+    } else {
+        audio = AudioDevice::Create(options.headless);
+    }
     audio->AddDefaultClips();
     engine.AddService<AudioService>(std::make_unique<AudioService>(std::move(audio)));
     // Before the first scene, so its canvases and debug overlays find their services.
@@ -309,6 +317,13 @@ int RunGame(const AppOptions& options) {
     engine.SendApplicationQuit();
     if (run->recording && !run->recording->Save(options.recordTrack)) rc = 1;
     if (!options.reportFile.empty() && !WriteRunReport(options.reportFile, CollectRunReport(engine))) rc = 1;
+    if (run->mixdown) {
+        std::string error;
+        if (!run->mixdown->WriteWav(options.audioOut, error)) {
+            Log::Error("Cannot write the audio " + error);
+            rc = 1;
+        }
+    }
     if (!options.hashTraceFile.empty()) {
         const auto* flow = dynamic_cast<const FlowRunReporter*>(engine.GetService<RunReporter>());
         std::string error;

@@ -9,6 +9,7 @@ class DeviceInput;
 class Engine;
 class InputRecording;
 class ScriptedInputDevice;
+class MixdownAudioDevice;
 
 // The ranges the run-length flags accept: a bounded run always ends (at 1000 steps a second, the longest
 // is eleven days of play).
@@ -31,6 +32,8 @@ struct AppOptions {
     double fixedStep = 0.02;
     std::string reportFile;
     std::string hashTraceFile;
+    // Headless: the mixer's output of the run, as a WAV file.
+    std::string audioOut;
     double virtualFrameRate = 60.0;
     int windowWidth = 1280;
     int windowHeight = 720;
@@ -43,6 +46,7 @@ struct RunSetup {
     DeviceInput* liveInput = nullptr;
     ScriptedInputDevice* scripted = nullptr;
     InputRecording* recording = nullptr;
+    MixdownAudioDevice* mixdown = nullptr;
 };
 
 // Sets an engine up as the command line asks (step length, seed, build list, services, the first scene

@@ -109,6 +109,11 @@ int main(int argc, char** argv) {
     cli.add_option("--hash-trace", options.hashTraceFile,
                    "write the hero's state and the state hash after every step (to compare builds)")
         ->check(kWritableFile);
+    auto* headless = cli.get_option("--headless");
+    cli.add_option("--audio-out", options.audioOut,
+                   "headless: write what the mixer played to a WAV file (16-bit mono, 44.1 kHz)")
+        ->check(kWritableFile)
+        ->needs(headless);
     cli.add_option("--frame-rate", options.virtualFrameRate,
                    "virtual frame rate of headless runs (default 60)")
         ->check(Between(velmar::kMinFrameRate, velmar::kMaxFrameRate, "--frame-rate"));

@@ -140,6 +140,7 @@ void ControlledCapsuleCollider::UpdateWithVelocity(Vec2 a_Velocity) {
     CheckForUpdatedPosition();
     const float dt = GetEngine().GetClock().GetFixedStepF();
     m_Collisions.clear();
+    m_CollisionStep = GetEngine().GetClock().GetStepCount();
     const Vec3 movement{a_Velocity.x * dt, a_Velocity.y * dt, 0.0f};
     Vec2 pure = a_Velocity;
     if (m_CollisionsActive) {

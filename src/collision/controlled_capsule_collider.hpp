@@ -77,6 +77,9 @@ public:
     void SetUpCenter(Vec3 a_Position);
     void SetDownCenter(Vec3 a_Position);
     const std::vector<CapsuleCollisionOccurrance>& GetCollisionInfo() const { return m_Collisions; }
+    // The fixed step (the engine's step count) of the last move, which made the collision list; a character
+    // that has not moved since keeps that list and its velocity.
+    uint64_t GetCollisionInfoStep() const { return m_CollisionStep; }
     ColPointReceiver* GetMovementSolver() const { return m_CapsuleMovingColliderSolver.Get(); }
     void ResetColPointHistory() override;
     CCState& GetState() { return m_State; }
@@ -149,6 +152,7 @@ public:
 
     // State.
     std::vector<CapsuleCollisionOccurrance> m_Collisions;
+    uint64_t m_CollisionStep = 0;
     CCState m_State;
     CapsuleTransform m_CapsuleTransform;
 

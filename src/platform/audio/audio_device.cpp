@@ -12,6 +12,7 @@ AudioClipId AudioDevice::AddClip(AudioClip clip) {
         return existing;
     }
     m_Clips.push_back(std::move(clip));
+    m_PlayCounts.push_back(0);
     const auto id = static_cast<AudioClipId>(m_Clips.size());
     OnClipAdded(id);
     return id;
@@ -31,7 +32,17 @@ const AudioClip* AudioDevice::GetClip(AudioClipId id) const {
     return id >= 1 && id <= m_Clips.size() ? &m_Clips[id - 1] : nullptr;
 }
 
-VoiceId NullAudioDevice::Play(AudioClipId clip, const PlaySettings& s) {
+VoiceId AudioDevice::Play(AudioClipId clip, const PlaySettings& settings) {
+    if (clip >= 1 && clip <= m_PlayCounts.size()) ++m_PlayCounts[clip - 1];
+    return PlayVoice(clip, settings);
+}
+
+int AudioDevice::GetPlayCount(std::string_view clipName) const {
+    const AudioClipId id = FindClip(clipName);
+    return id == 0 ? 0 : m_PlayCounts[id - 1];
+}
+
+VoiceId NullAudioDevice::PlayVoice(AudioClipId clip, const PlaySettings& s) {
     const AudioClip* c = GetClip(clip);
     if (!c || c->samples.empty()) return 0;
     Voice v;

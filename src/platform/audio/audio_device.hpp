@@ -38,8 +38,10 @@ public:
     AudioClipId FindClip(std::string_view name) const;
     const AudioClip* GetClip(AudioClipId id) const;
 
-    // 0 when the clip is unknown or no voice is free.
-    virtual VoiceId Play(AudioClipId clip, const PlaySettings& settings) = 0;
+    // 0 when the clip is unknown or no voice is free. Every request is counted per clip, played or not.
+    VoiceId Play(AudioClipId clip, const PlaySettings& settings);
+    // How often a clip was asked to play since the device was made (tests count the game's sounds).
+    int GetPlayCount(std::string_view clipName) const;
     virtual void Stop(VoiceId voice) = 0;
     virtual bool IsPlaying(VoiceId voice) const = 0;
     virtual void SetVolume(VoiceId voice, float volume) = 0;
@@ -52,8 +54,10 @@ public:
     const AudioMixer& Mixer() const { return m_Mixer; }
 
 protected:
+    virtual VoiceId PlayVoice(AudioClipId clip, const PlaySettings& settings) = 0;
     virtual void OnClipAdded(AudioClipId /*id*/) {}
     std::vector<AudioClip> m_Clips;  // id - 1
+    std::vector<int> m_PlayCounts;   // id - 1
     AudioMixer m_Mixer;
 };
 
@@ -61,7 +65,6 @@ class NullAudioDevice final : public AudioDevice {
 public:
     std::string Name() const override { return "null"; }
     bool IsSilent() const override { return true; }
-    VoiceId Play(AudioClipId clip, const PlaySettings& settings) override;
     void Stop(VoiceId voice) override;
     bool IsPlaying(VoiceId voice) const override;
     void SetVolume(VoiceId voice, float volume) override;
@@ -69,6 +72,8 @@ public:
     void Update(double realDelta) override;
 
 private:
+    VoiceId PlayVoice(AudioClipId clip, const PlaySettings& settings) override;
+
     struct Voice {
         VoiceId id = 0;
         double remaining = 0.0;  // seconds of playback left

@@ -67,6 +67,17 @@ bool AudioMixer::GetFloat(std::string_view parameter, float& db) const {
     return true;
 }
 
+bool AudioMixer::GetOnLevel(std::string_view parameter, float& db) {
+    if (auto it = m_OnLevels.find(parameter); it != m_OnLevels.end()) {
+        db = it->second;
+        return true;
+    }
+    if (!GetFloat(parameter, db)) return false;
+    if (db <= kSilentDb) db = 0.0f;
+    m_OnLevels.emplace(std::string(parameter), db);
+    return true;
+}
+
 float AudioMixer::GroupGain(std::string_view group) const {
     auto it = m_Groups.find(group);
     if (it == m_Groups.end()) it = m_Groups.find("Master");

@@ -24,6 +24,10 @@ public:
     // False, with an error naming the parameter, when it is not exposed; the mixer is unchanged.
     bool SetFloat(std::string_view parameter, float db);
     bool GetFloat(std::string_view parameter, float& db) const;
+    // The level a switched-off parameter returns to when it is switched on again, kept for the life of the
+    // mixer (the whole run): the parameter's level the first time this is asked, or 0 dB when it is silent
+    // then. False, with an error, when the parameter is not exposed.
+    bool GetOnLevel(std::string_view parameter, float& db);
     // Linear gain of a group including its parents; unknown groups play through "Master".
     float GroupGain(std::string_view group) const;
 
@@ -34,6 +38,7 @@ private:
     };
     std::map<std::string, Group, std::less<>> m_Groups;
     std::map<std::string, std::string, std::less<>> m_Parameters;  // parameter -> group
+    std::map<std::string, float, std::less<>> m_OnLevels;          // parameter -> dB
 };
 
 }  // namespace velmar

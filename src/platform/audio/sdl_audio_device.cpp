@@ -13,6 +13,8 @@ namespace velmar {
 namespace {
 
 constexpr int kChannels = 32;
+// A stopped voice fades out over this long instead of being cut, which would click.
+constexpr int kStopFadeMs = 12;
 
 // Plays clips as SDL2_mixer chunks on its channels. Pitch is applied by resampling when a voice starts;
 // resampled chunks are cached per clip and pitch (in hundredths).
@@ -53,7 +55,7 @@ public:
     std::string Name() const override { return "sdl2-mixer (" + m_Driver + ")"; }
     bool IsSilent() const override { return false; }
 
-    VoiceId Play(AudioClipId clip, const PlaySettings& s) override {
+    VoiceId PlayVoice(AudioClipId clip, const PlaySettings& s) override {
         const AudioClip* c = GetClip(clip);
         if (!c || c->samples.empty()) return 0;
         const int pitchKey = std::clamp(static_cast<int>(std::lround(s.pitch * 100.0f)), 10, 400);
@@ -75,7 +77,7 @@ public:
         auto it = m_Voices.find(voice);
         if (it == m_Voices.end()) return;
         if (m_Owner[it->second.channel] == voice) {
-            Mix_HaltChannel(it->second.channel);
+            Mix_FadeOutChannel(it->second.channel, kStopFadeMs);
             m_Owner[it->second.channel] = 0;
         }
         m_Voices.erase(it);
