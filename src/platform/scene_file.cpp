@@ -460,6 +460,12 @@ private:
                 }
             }
             if (!target) Fail(objectId, "overrides", "the template root has no \"" + type + "\" component");
+            // Accepted like a component's own "enabled", so it must take effect too.
+            if (ov.contains("enabled")) {
+                if (!ov["enabled"].is_boolean())
+                    Fail(objectId, "overrides." + type + ".enabled", "expected true or false");
+                target->SetEnabled(ov["enabled"].get<bool>());
+            }
             ReadFields(*target, ov, objectId, type);
         }
     }

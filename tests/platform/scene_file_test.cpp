@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/engine.hpp"
@@ -175,6 +176,39 @@ TEST_F(SceneFileTest, PersistentObjectsSurviveLoadsAndTimeScaleResets) {
     EXPECT_EQ(&keep->GetScene(), &engine.GetActiveScene());
     EXPECT_TRUE(goneRef.IsMissing());
     EXPECT_EQ(engine.GetClock().GetTimeScale(), 1.0f);
+}
+
+// A template placed with overrides: fields and the enabled flag of the root's components change for this
+// copy only.
+TEST_F(SceneFileTest, TemplateOverridesSetFieldsAndTheEnabledFlag) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "velmar_override_templates";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "gadget.json")
+        << R"({"objects": [{"id": "g", "components": [{"type": "Widget", "enabled": false, "m_Count": 4}]}]})";
+    std::string error;
+    auto scene = ReadSceneText(engine, R"({"objects": [
+        {"id": "plain", "template": "gadget"},
+        {"id": "on", "template": "gadget", "overrides": [{"type": "Widget", "enabled": true, "m_Count": 7}]}]})",
+                               "gadgets.json", 0, error, {.templateDirectory = dir.string()});
+    auto bad = ReadSceneText(engine, R"({"objects": [
+        {"id": "odd", "template": "gadget", "overrides": [{"type": "Widget", "enabled": 1}]}]})",
+                             "odd.json", 0, error, {.templateDirectory = dir.string()});
+    ASSERT_TRUE(scene) << error;
+    const Widget* plain = scene->FindObject("g")->GetComponent<Widget>();
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->IsEnabled());
+    EXPECT_EQ(plain->m_Count, 4);
+    int enabled = 0;
+    for (SceneObject* o : scene->GetObjects())
+        if (const Widget* w = o->GetComponent<Widget>(); w && w->IsEnabled()) {
+            ++enabled;
+            EXPECT_EQ(w->m_Count, 7);
+        }
+    EXPECT_EQ(enabled, 1);
+    EXPECT_FALSE(bad);
+    EXPECT_NE(error.find("odd.json: object \"odd\" field \"overrides.Widget.enabled\": expected true or false"),
+              std::string::npos)
+        << error;
 }
 
 }  // namespace
