@@ -53,6 +53,16 @@ TEST(LevelSource, ParsesAndExpandsWithStableIds) {
     // The same source expands to the same text.
     auto again = ExpandLevel(*level, error);
     EXPECT_EQ(again->sceneJson, exp->sceneJson);
+    EXPECT_FALSE(byId["hero"].contains("overrides"));
+    // A test course may show the running module's name over the hero.
+    auto labelled = ParseLevel(std::string(kSmall) + "label modules\n", "t.lvl", error);
+    ASSERT_TRUE(labelled) << error;
+    const auto course = nlohmann::json::parse(ExpandLevel(*labelled, error)->sceneJson);
+    for (const auto& o : course["objects"]) {
+        if (o["id"] != "hero") continue;
+        EXPECT_EQ(o["overrides"],
+                  nlohmann::json::parse(R"([{"type": "MovementStateText", "enabled": true}])"));
+    }
 }
 
 // Earth fills the space under the bottom row, never under a pit, and takes no part in play.
@@ -215,6 +225,7 @@ TEST(LevelSource, BadSourcesNameFileAndLine) {
          "x.lvl:6: a \"more\" block without rows"},
         {"level 1 \"X\" world 1\nstars 5 6\nleg a\n|S F|\nmore\n",
          "x.lvl:3: leg \"a\" ends with a \"more\" block"},
+        {"level 1 \"X\" world 1\nlabel states\n", "x.lvl:2: expected: label modules"},
     };
     for (const Case& c : cases) {
         std::string error;

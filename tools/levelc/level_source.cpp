@@ -238,6 +238,9 @@ std::optional<LevelSource> ParseLevel(const std::string& text, const std::string
         } else if (k == "camera") {
             if (w.size() != 2 || !ToFloat(w[1], level.cameraDistance))
                 return fail("expected: camera DISTANCE");
+        } else if (k == "label") {
+            if (w.size() != 2 || w[1] != "modules") return fail("expected: label modules");
+            level.moduleLabel = true;
         } else if (k == "back") {
             float d = 0;
             if (w.size() != 3 || w[1] != "depth" || !ToFloat(w[2], d)) return fail("expected: back depth D");
@@ -1645,6 +1648,9 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     hero["id"] = "hero";
     hero["template"] = level.hover ? "hover_hero" : "hero";
     hero["position"] = Vec(startX, startY, 0);
+    // Test courses may show the running module's name over the hero.
+    if (level.moduleLabel)
+        hero["overrides"] = ojson::array({{{"type", "MovementStateText"}, {"enabled", true}}});
     em.Add(hero);
     if (level.autoRun) {
         // The hero runs by himself from the start; the on-screen controls see this and show the runner's.

@@ -5,6 +5,7 @@
 //   stars 45 60                 # time for 3 stars, time for 2 stars
 //   lock Dash DoubleJump        # abilities locked at the start
 //   camera 30
+//   label modules               # show the running ability module's name over the hero (test courses)
 //   leg a
 //   |   S      C        F   |   # rows between pipes; the bottom row is y = 0; 1 char = 1 unit
 //   |#######  ##############|
@@ -81,6 +82,7 @@ struct LevelSource {
     float autoRunY = 0.0f;
     bool hover = false;
     std::optional<float> backDepth;
+    bool moduleLabel = false;
     std::vector<Leg> legs;
     std::vector<ObjectEntry> objects;
 };

@@ -585,6 +585,59 @@ void AddReminder(Scene& s, const std::string& parent = "") {
                  ojson::array({{{"type", "AndroidNotificationManager"}}})));
 }
 
+// The background music (it lives on from the first scene that has it).
+ojson Music(const std::string& parent = "") { return Template("music", "music", parent); }
+
+// An audio channel's on/off switch: a box with a check mark and a label. Its VolumeToggle sits on `holder`
+// (the switch itself when empty), which may be an object that is always active while the switch is hidden,
+// so a stored "off" applies from the scene's start.
+void AddSoundToggle(Scene& s, const std::string& id, const std::string& parent, ojson rect,
+                    const std::string& label, const std::string& parameter, const std::string& holder = "") {
+    ojson volume = {
+        {"type", "VolumeToggle"}, {"parameterName", parameter}, {"audioToggle", RefC(id, "Toggle")}};
+    ojson components = ojson::array({std::move(rect),
+                                     Image(C4(0.18f, 0.32f, 0.52f)),
+                                     {{"type", "Toggle"}, {"m_Graphic", RefC(id + "Mark", "UiImage")}}});
+    if (holder.empty()) components.push_back(volume);
+    s.Add(Object(id, parent, std::move(components)));
+    s.Add(Object(id + "Box", id,
+                 ojson::array({Rect(0.06f, 0.2f, 0.3f, 0.8f), Image(C4(0.06f, 0.08f, 0.12f), false)})));
+    s.Add(Object(id + "Mark", id,
+                 ojson::array({Rect(0.1f, 0.3f, 0.26f, 0.7f), Image(C4(0.45f, 0.9f, 0.45f), false)})));
+    s.Add(Object(id + "Label", id, ojson::array({Rect(0.32f, 0, 1, 1, 2), Fitted(Text(label, 24, "MiddleLeft"))})));
+    if (!holder.empty()) s.Add(Object(holder, "PauseMenu", ojson::array({volume})));
+}
+
+// The in-level pause menu: hidden until Escape, P, the pad's Start, the HUD's pause button or a lost focus
+// opens it; it never opens over the continue panel.
+void AddPauseMenu(Scene& s) {
+    s.Add(Object("PauseMenu", "Skeleton",
+                 ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 45}},
+                               {{"type", "RectTransform"}},
+                               {{"type", "Pause"}},
+                               {{"type", "PauseMenu"},
+                                {"pause", RefC("PauseMenu", "Pause")},
+                                {"panel", Ref("PausePanel")},
+                                {"firstSelected", RefC("ResumeButton", "Button")}}})));
+    s.Add(Object("PausePanel", "PauseMenu",
+                 ojson::array({Rect(0, 0, 1, 1), Image(C4(0.02f, 0.03f, 0.06f, 0.72f))}), false));
+    s.Add(Object("PauseTitle", "PausePanel",
+                 ojson::array({Rect(0.2f, 0.72f, 0.8f, 0.86f), Text("Paused", 64)})));
+    s.Button("ResumeButton", "PausePanel", Rect(0.36f, 0.56f, 0.64f, 0.67f), "Resume", 36,
+             ojson::array({Listener("PauseMenu", "PauseMenu", "Resume")}), C4(0.2f, 0.55f, 0.25f));
+    s.Button("PauseRestartButton", "PausePanel", Rect(0.36f, 0.43f, 0.64f, 0.54f), "Restart the level", 30,
+             ojson::array({Listener("respawn", "RespawnPlayer", "RestartLevel")}));
+    s.Button("PauseMenuButton", "PausePanel", Rect(0.36f, 0.3f, 0.64f, 0.41f), "Main menu", 30,
+             ojson::array({Listener("finish", "FinishLevel", "resetScene")}));
+    AddSoundToggle(s, "PauseMusicToggle", "PausePanel", Rect(0.36f, 0.18f, 0.495f, 0.27f), "Music",
+                   "MusicVolume", "PauseMusicSwitch");
+    AddSoundToggle(s, "PauseSoundToggle", "PausePanel", Rect(0.505f, 0.18f, 0.64f, 0.27f), "Sound",
+                   "SFXVolume", "PauseSoundSwitch");
+    s.Add(Object("PauseHint", "PausePanel",
+                 ojson::array({Rect(0.1f, 0.06f, 0.9f, 0.14f),
+                               Text("Esc / P / Start: resume", 22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
+}
+
 }  // namespace
 
 const std::vector<std::string>& LoadingTips() {
@@ -624,6 +677,7 @@ std::vector<Targets> LevelTargets(const std::vector<LevelSource>& sources) {
 std::string MenuSceneJson(const std::vector<Targets>& targets) {
     Scene s;
     s.Add(Template("stopwatch", "stopwatch"));
+    s.Add(Music());
     s.Add(Transition());
     s.Add(Object("MenuCamera", "", ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 50}}})));
 
@@ -671,6 +725,8 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
     s.Add(Object("Controls", "MainPanel",
                  ojson::array({Rect(0.02f, 0.02f, 0.98f, 0.17f),
                                Fitted(Text(controls, 22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f)))})));
+    AddSoundToggle(s, "MusicToggle", "MainPanel", Rect(0.79f, 0.9f, 0.885f, 0.97f), "Music", "MusicVolume");
+    AddSoundToggle(s, "SoundToggle", "MainPanel", Rect(0.895f, 0.9f, 0.99f, 0.97f), "Sound", "SFXVolume");
 
     // The level panel: a page per world, eight levels each.
     s.Add(Object("LevelPanel", "Menu", ojson::array({Rect(0, 0, 1, 1)}), false));
@@ -799,6 +855,7 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
 std::string ResultsSceneJson(const std::vector<Targets>& targets) {
     Scene s;
     s.Add(Template("stopwatch", "stopwatch"));
+    s.Add(Music());
     s.Add(Transition());
     s.Add(Object("ResultsCamera", "", ojson::array({{{"type", "Camera"}, {"m_FieldOfView", 50}}})));
     ojson selection = {{"type", "LevelSelection"},
@@ -873,6 +930,7 @@ std::string LevelSkeletonJson() {
     s.Add(transition);
     s.Add(Template("display", "stopwatch_display", "Skeleton"));
     s.Add(Template("continue", "continue_panel", "Skeleton"));
+    s.Add(Music("Skeleton"));
     // The level camera trails the hero with smoothing and a lead in its facing; the camera itself sits on a
     // child, 30 units in front of the play plane.
     s.Add(Object("CameraRig", "Skeleton",
@@ -891,10 +949,13 @@ std::string LevelSkeletonJson() {
                  ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 10}}, {{"type", "RectTransform"}}})));
     s.Button("MenuButton", "Hud", Rect(0.88f, 0.9f, 0.99f, 0.98f), "Menu", 24,
              ojson::array({Listener("finish", "FinishLevel", "resetScene")}));
+    s.Button("PauseButton", "Hud", Rect(0.76f, 0.9f, 0.87f, 0.98f), "Pause", 24,
+             ojson::array({Listener("PauseMenu", "PauseMenu", "Open")}));
+    AddPauseMenu(s);
     // The movement keys and the jump key (also "Submit") must never move the focus onto the in-level menu
-    // button and click it: it is for the pointer only.
+    // and pause buttons and click them: they are for the pointer only.
     for (ojson& o : s.objects) {
-        if (o["id"] != "MenuButton") continue;
+        if (o["id"] != "MenuButton" && o["id"] != "PauseButton") continue;
         for (ojson& c : o["components"]) {
             if (c["type"] == "Button") c["m_Navigation"] = "None";
         }

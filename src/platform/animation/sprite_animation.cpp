@@ -25,7 +25,7 @@ void AddHeroSoundEvents(AnimatorController& controller, std::string_view prefix)
         if (s < 0 || controller.states[s].clip < 0) return nullptr;
         return &controller.clips[controller.states[s].clip];
     };
-    for (const char* run : {"Run", "Sprint"}) {
+    for (const char* run : {"Run", "Sprint", "WallRun"}) {
         if (AnimationClip* c = clipOf(run)) {
             // The cycle's two foot contacts.
             const float d = c->Duration();
@@ -33,7 +33,7 @@ void AddHeroSoundEvents(AnimatorController& controller, std::string_view prefix)
             c->events.push_back({d * 0.75f, "runSound", ""});
         }
     }
-    for (const char* slide : {"Crouch", "WallSlide", "Zipline", "Skateline"}) {
+    for (const char* slide : {"Slide", "WallSlide", "Zipline", "Skateline"}) {
         if (AnimationClip* c = clipOf(slide)) c->events.push_back({0.0f, "slideSound", ""});
     }
     if (AnimationClip* c = clipOf("Death")) c->events.push_back({0.0f, "deathSound", ""});

@@ -27,6 +27,8 @@ public:
     virtual bool GetButton(std::string_view name) const = 0;
     virtual bool GetButtonDown(std::string_view name) const = 0;
     virtual bool GetButtonUp(std::string_view name) const = 0;
+    // Whether the device knows a button of this name at all; a replayed track knows only those it recorded.
+    virtual bool HasButton(std::string_view /*name*/) const { return true; }
     // Keys by their device names (see platform/window/device_events.hpp); unknown names read not pressed.
     virtual bool GetKey(std::string_view key) const = 0;
     virtual bool GetKeyDown(std::string_view key) const = 0;

@@ -71,6 +71,11 @@ bool ScriptedInputDevice::GetButtonUp(std::string_view name) const {
     return now.released || (!now.held && m_Previous.buttons[static_cast<size_t>(i)].held);
 }
 
+bool ScriptedInputDevice::HasButton(std::string_view name) const {
+    return std::find(m_Track.buttonNames.begin(), m_Track.buttonNames.end(), name) !=
+           m_Track.buttonNames.end();
+}
+
 bool ScriptedInputDevice::GetKey(std::string_view key) const {
     if (!IsKeyName(key)) {
         Log::ErrorOnce("input-key:" + std::string(key),

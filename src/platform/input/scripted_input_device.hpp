@@ -28,6 +28,7 @@ public:
     // or, where the held state changes without one (a hand-written track), that change.
     bool GetButtonDown(std::string_view name) const override;
     bool GetButtonUp(std::string_view name) const override;
+    bool HasButton(std::string_view name) const override;
     // Keys are not part of a track: never pressed.
     bool GetKey(std::string_view key) const override;
     bool GetKeyDown(std::string_view key) const override;
