@@ -36,8 +36,11 @@ void RunningSounds::OnDestroy() {
 }
 
 void RunningSounds::OnLateFrame() {
+    // Also silent while play stands still (the pause menu, the continue panel); the slide's next cycle
+    // starts it again.
     AudioSource* slide = GetSlideSound();
-    if (slide && slide->IsPlaying() && !ShowsSlideState()) slide->Stop();
+    const bool paused = GetEngine().GetClock().GetTimeScale() == 0.0f;
+    if (slide && slide->IsPlaying() && (paused || !ShowsSlideState())) slide->Stop();
 }
 
 bool RunningSounds::ShowsSlideState() const {

@@ -3,7 +3,8 @@
 // "slideSound", "deathSound"), so it sits on the object that carries the animator. Each sound object's
 // children carry the audio sources. The slide sound is also published to the movement code, which stops it
 // when a slide, a wall slide or a ride ends and when the hero jumps; and it lasts only while the visual shows
-// a state that starts it, so a loop started by an event in the frame a slide ended does not play on.
+// a state that starts it, so a loop started by an event in the frame a slide ended does not play on, and
+// not while play stands still.
 #include "platform/component.hpp"
 #include "platform/random.hpp"
 #include "platform/scene.hpp"

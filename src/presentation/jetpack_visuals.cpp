@@ -5,6 +5,7 @@
 #include "abilities/ability_module_manager.hpp"
 #include "abilities/jetpack_module.hpp"
 #include "character/character_controller_base.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/engine.hpp"
 #include "platform/registry.hpp"
 #include "platform/render/particle_system.hpp"
@@ -30,6 +31,7 @@ void JetpackVisuals::Reflect(FieldVisitor& v) {
     v.Field("m_UIBarScaler", m_UIBarScaler);
     v.Field("m_UITransform", m_UITransform);
     v.Field("m_UIAnchor", m_UIAnchor);
+    v.Field("m_JetpackSound", m_JetpackSound);
 }
 
 JetpackModule* JetpackVisuals::GetJetpackModule() const { return m_JetpackModule.Get(); }
@@ -63,6 +65,12 @@ void JetpackVisuals::OnFrame() {
     const bool flying = shown && character && character->GetRunningModuleName() == "Jetpack";
     if (flame && flying && !flame->IsPlaying()) flame->Play();
     if (flame && !flying && flame->IsPlaying()) flame->Stop();
+    // The roar stops while play stands still (a pause), the flame's particles merely freeze.
+    const bool roaring = flying && GetEngine().GetClock().GetTimeScale() > 0.0f;
+    if (AudioSource* roar = m_JetpackSound.Get()) {
+        if (roaring && !roar->IsPlaying()) roar->Play();
+        if (!roaring && roar->IsPlaying()) roar->Stop();
+    }
     const JetpackModule* jetpack = m_JetpackModule.Get();
     if (!shown || !jetpack) return;
 

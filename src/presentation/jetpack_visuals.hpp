@@ -2,13 +2,15 @@
 // The jetpack on the hero's back, its flame and its fuel bar. The model and the bar show while the hero has
 // an unlocked "Jetpack" module; the flame burns while that module runs. The bar follows an anchor over the
 // hero, its fill scaled to the fuel left and coloured from the gradient, and it fades out within half a
-// second once the tank is full again. It only reads the character.
+// second once the tank is full again. The thrust's sound, when given, roars while the flame burns. It only
+// reads the character.
 #include "platform/color_gradient.hpp"
 #include "platform/component.hpp"
 #include "platform/scene.hpp"
 
 namespace velmar {
 
+class AudioSource;
 class CharacterControllerBase;
 class JetpackModule;
 class ParticleSystem;
@@ -37,6 +39,8 @@ public:
     // The bar's root, moved to the anchor every frame.
     Ref<SceneObject> m_UITransform;
     Ref<SceneObject> m_UIAnchor;
+    // A looping sound played while the flame burns (optional).
+    Ref<AudioSource> m_JetpackSound;
 
 private:
     // The bar and the model show while a jetpack exists and is not locked; false when they are hidden.

@@ -416,6 +416,11 @@ TEST(RunningSounds, TheSlideLoopLastsOnlyWhileTheVisualShowsASlide) {
     animator->Play("Slide");
     w.Frames(3);
     EXPECT_TRUE(sounds->GetSlideSound()->IsPlaying()) << "the slide's own event starts it";
+    w.Press("Pause");
+    EXPECT_FALSE(sounds->GetSlideSound()->IsPlaying()) << "silent while play stands still";
+    w.Press("Pause");
+    w.Frames(20);
+    EXPECT_TRUE(sounds->GetSlideSound()->IsPlaying()) << "and back with the slide's next cycle";
     animator->Play("Idle");
     w.Frames(1);
     EXPECT_FALSE(sounds->GetSlideSound()->IsPlaying());

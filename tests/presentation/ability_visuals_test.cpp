@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "abilities/dash_module.hpp"
 #include "abilities/jetpack_module.hpp"
 #include "abilities/move_rig.hpp"
+#include "platform/audio/audio_service.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/log.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/render_components.hpp"
@@ -76,6 +79,13 @@ struct JetpackRig {
         scaler = fill->GetSceneObject().GetParent();
         anchor = scene.CreateObject("Anchor", &r.collider->GetSceneObject());
         anchor->SetLocalPosition({0.0f, 1.5f, 0.0f});
+        auto device = std::make_unique<NullAudioDevice>();
+        device->AddClip(SynthesizeClip("Jetpack"));
+        audio = device.get();
+        r.course.GetEngine().AddService<AudioService>(std::make_unique<AudioService>(std::move(device)));
+        roar = model->AddComponent<AudioSource>();
+        roar->m_Clip = "Jetpack";
+        roar->m_Loop = true;
         SceneObject* holder = scene.CreateObject("Visuals", nullptr, false);
         visuals = holder->AddComponent<JetpackVisuals>();
         visuals->m_Character = r.controller;
@@ -87,6 +97,7 @@ struct JetpackRig {
         visuals->m_UIBarScaler = scaler;
         visuals->m_UITransform = root;
         visuals->m_UIAnchor = anchor;
+        visuals->m_JetpackSound = roar;
         holder->SetActive(true);
     }
     MoveRig r;
@@ -97,6 +108,8 @@ struct JetpackRig {
     SpriteRenderer* outline = nullptr;
     SceneObject* scaler = nullptr;
     SceneObject* anchor = nullptr;
+    NullAudioDevice* audio = nullptr;
+    AudioSource* roar = nullptr;
     JetpackVisuals* visuals = nullptr;
 };
 
@@ -119,6 +132,15 @@ TEST(JetpackVisuals, FlameBurnsWhileFlyingAndTheBarShowsTheFuelLeftInItsGradient
         const float f = jet->GetFuelAs01Factor();
         ASSERT_LT(f, 1.0f);
         EXPECT_TRUE(j.flame->IsPlaying());
+        EXPECT_TRUE(j.roar->IsPlaying());
+        if (flying == 5) {
+            // Play stands still (a pause): the roar stops, and starts again when play goes on.
+            Engine& engine = j.r.course.GetEngine();
+            engine.GetClock().SetTimeScale(0.0f);
+            engine.RunFrame(kDt);
+            EXPECT_FALSE(j.roar->IsPlaying());
+            engine.GetClock().SetTimeScale(1.0f);
+        }
         EXPECT_FLOAT_EQ(j.scaler->GetLocalScale().x, f);
         EXPECT_NEAR(j.fill->m_Color.r, 1.0f - f, 1e-5f);
         EXPECT_NEAR(j.fill->m_Color.g, f, 1e-5f);
@@ -127,8 +149,10 @@ TEST(JetpackVisuals, FlameBurnsWhileFlyingAndTheBarShowsTheFuelLeftInItsGradient
         EXPECT_LT(Distance(j.root->GetPosition(), j.anchor->GetPosition()), 1e-5f);
     }
     ASSERT_GT(flying, 10);
+    EXPECT_EQ(j.audio->GetPlayCount("Jetpack"), 2) << "one roar for the flight, and again after the pause";
     EXPECT_FALSE(j.flame->IsPlaying()) << "the flame goes out with the module";
     EXPECT_GT(j.flame->ParticleCount(), 0);
+    EXPECT_FALSE(j.roar->IsPlaying());
 }
 
 TEST(JetpackVisuals, TheBarFadesWithinHalfASecondOnceTheTankIsFullAgain) {

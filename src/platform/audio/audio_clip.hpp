@@ -16,7 +16,7 @@ struct AudioClip {
 };
 
 // The sound effects and music made at start-up, until recordings exist: "Jump", "Land", "Footstep1",
-// "Footstep2", "Slide" (loops), "Death", "Throw", "Collect", "Finish", "Teleport",
+// "Footstep2", "Slide" (loops), "Jetpack" (loops), "Death", "Throw", "Collect", "Finish", "Teleport",
 // "Squeal" (a struck enemy), "TrapDoor", and one looping tune
 // per world, "MusicPlains", "MusicWoods", "MusicOlympia".
 std::vector<AudioClip> SynthesizeDefaultClips(int sampleRate = 44100);

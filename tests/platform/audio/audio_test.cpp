@@ -150,9 +150,19 @@ TEST(Synth, DefaultClipsAreAudibleBoundedAndMusicLoopsWithoutAClick) {
         EXPECT_LE(peak, 1.0f) << c.name;
         EXPECT_GT(std::sqrt(energy / c.samples.size()), 0.02) << c.name << " is (nearly) silent";
         if (c.name.rfind("Music", 0) == 0) {
-            EXPECT_GT(c.Duration(), 6.0) << c.name;
-            EXPECT_LT(c.Duration(), 20.0) << c.name;
+            EXPECT_GT(c.Duration(), 30.0) << c.name << ": a track long enough not to sound like a loop";
+            EXPECT_LT(c.Duration(), 60.0) << c.name;
             EXPECT_LT(std::fabs(c.samples.back() - c.samples.front()), 0.05f) << c.name;
+        } else {
+            // Room in the mix for several effects over the music.
+            EXPECT_LE(peak, 0.75f) << c.name;
+            double steps = 0;
+            for (size_t i = 1; i < c.samples.size(); ++i) steps += std::fabs(c.samples[i] - c.samples[i - 1]);
+            const double meanStep = steps / static_cast<double>(c.samples.size() - 1);
+            // A one-shot ends in silence; a loop's seam is no bigger a step than the sound makes anyway.
+            const bool loop = c.name == "Slide" || c.name == "Jetpack";
+            const float end = loop ? std::fabs(c.samples.back() - c.samples.front()) : std::fabs(c.samples.back());
+            EXPECT_LT(end, loop ? 4.0 * meanStep : 0.01) << c.name;
         }
     }
     Log::Clear();
