@@ -398,11 +398,15 @@ TEST(RunningSounds, FootstepsComeFromEveryStepSoundSlidesDoNotRestartAndDeathDoe
     EXPECT_EQ(w.audio->GetPlayCount("Death"), 2);
     EXPECT_FALSE(sounds->GetSlideSound()->IsPlaying());
 
-    // No step sounds at all: nothing, and no fault.
+    // No step or slide sound at all: nothing, and no fault.
     for (int k = 3; k >= 0; --k) sounds->runSounds->GetChild(k)->Destroy();
+    sounds->slideSounds->GetChild(0)->Destroy();
     w.Frames(1);
     sounds->runSound();
+    sounds->slideSound();
     EXPECT_EQ(w.audio->GetPlayCount("Footstep1") + w.audio->GetPlayCount("Footstep2"), 200);
+    EXPECT_EQ(w.audio->GetPlayCount("Slide"), 1);
+    EXPECT_EQ(GroundedCharacterController::GetPublishedSlideSound(), nullptr);
 }
 
 TEST(RunningSounds, TheSlideLoopLastsOnlyWhileTheVisualShowsASlide) {
