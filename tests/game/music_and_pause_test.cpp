@@ -417,6 +417,9 @@ TEST(RunningSounds, TheSlideLoopLastsOnlyWhileTheVisualShowsASlide) {
     ASSERT_NE(animator, nullptr);
     // Frozen, so the sprite animator leaves the state the test plays.
     w.Hero().GetComponent<GroundedCharacterController>()->SetEnabled(false);
+    animator->Play("Crouch");
+    w.Frames(30);
+    EXPECT_EQ(w.audio->GetPlayCount("Slide"), 0) << "a crouch is no slide";
     animator->Play("Slide");
     w.Frames(3);
     EXPECT_TRUE(sounds->GetSlideSound()->IsPlaying()) << "the slide's own event starts it";
