@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/audio/audio_source.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
@@ -11,6 +12,7 @@
 namespace velmar {
 
 Ref<KeepMusicPlaying> KeepMusicPlaying::created;
+VELMAR_CLASS_WIDE_FIELD(KeepMusicPlaying::created);
 
 void KeepMusicPlaying::Reflect(FieldVisitor& v) { v.Field("index", index); }
 

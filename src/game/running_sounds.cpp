@@ -3,6 +3,7 @@
 #include "character/grounded_character_controller.hpp"
 #include "platform/animation/animator_component.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/class_wide.hpp"
 #include "platform/engine.hpp"
 #include "platform/registry.hpp"
 
@@ -18,6 +19,7 @@ AudioSource* SourceOnChild(const Ref<SceneObject>& holder, int child) {
 }  // namespace
 
 Ref<RunningSounds> RunningSounds::running;
+VELMAR_CLASS_WIDE_FIELD(RunningSounds::running);
 
 void RunningSounds::Reflect(FieldVisitor& v) {
     v.Field("runSounds", runSounds);
