@@ -1,3 +1,5 @@
+#include "platform/scene_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
-#include "platform/scene_file.hpp"
 
 namespace velmar {
 namespace {
@@ -181,7 +182,8 @@ TEST_F(SceneFileTest, PersistentObjectsSurviveLoadsAndTimeScaleResets) {
 // A template placed with overrides: fields and the enabled flag of the root's components change for this
 // copy only.
 TEST_F(SceneFileTest, TemplateOverridesSetFieldsAndTheEnabledFlag) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "velmar_override_templates";
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "velmar_override_templates";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "gadget.json")
         << R"({"objects": [{"id": "g", "components": [{"type": "Widget", "enabled": false, "m_Count": 4}]}]})";
@@ -206,8 +208,9 @@ TEST_F(SceneFileTest, TemplateOverridesSetFieldsAndTheEnabledFlag) {
         }
     EXPECT_EQ(enabled, 1);
     EXPECT_FALSE(bad);
-    EXPECT_NE(error.find("odd.json: object \"odd\" field \"overrides.Widget.enabled\": expected true or false"),
-              std::string::npos)
+    EXPECT_NE(
+        error.find("odd.json: object \"odd\" field \"overrides.Widget.enabled\": expected true or false"),
+        std::string::npos)
         << error;
 }
 

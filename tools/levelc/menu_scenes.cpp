@@ -604,7 +604,8 @@ void AddSoundToggle(Scene& s, const std::string& id, const std::string& parent, 
                  ojson::array({Rect(0.06f, 0.2f, 0.3f, 0.8f), Image(C4(0.06f, 0.08f, 0.12f), false)})));
     s.Add(Object(id + "Mark", id,
                  ojson::array({Rect(0.1f, 0.3f, 0.26f, 0.7f), Image(C4(0.45f, 0.9f, 0.45f), false)})));
-    s.Add(Object(id + "Label", id, ojson::array({Rect(0.32f, 0, 1, 1, 2), Fitted(Text(label, 24, "MiddleLeft"))})));
+    s.Add(Object(id + "Label", id,
+                 ojson::array({Rect(0.32f, 0, 1, 1, 2), Fitted(Text(label, 24, "MiddleLeft"))})));
     if (!holder.empty()) s.Add(Object(holder, "PauseMenu", ojson::array({volume})));
 }
 

@@ -16,9 +16,9 @@ struct AudioClip {
 };
 
 // The sound effects and music made at start-up, until recordings exist: "Jump", "Land", "Footstep1",
-// "Footstep2", "Slide" (loops), "Jetpack" (loops), "Death", "Throw", "Collect", "Finish", "Teleport",
-// "Squeal" (a struck enemy), "TrapDoor", and one looping tune
-// per world, "MusicPlains", "MusicWoods", "MusicOlympia".
+// "Footstep2", "Slide" (loops), "Jetpack" (loops), "Death", "Throw", "Collect", "Checkpoint", "Finish",
+// "Teleport", "Squeal" (a struck enemy), "TrapDoor", and three tunes of half a minute and more, "MusicPlains",
+// "MusicWoods", "MusicOlympia".
 std::vector<AudioClip> SynthesizeDefaultClips(int sampleRate = 44100);
 // One of the clips above by name; an empty clip (and an error naming it) for unknown names.
 AudioClip SynthesizeClip(const std::string& name, int sampleRate = 44100);

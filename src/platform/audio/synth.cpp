@@ -41,7 +41,8 @@ float Env(double t, double attack, double length) {
     return static_cast<float>(std::pow(1.0 - (t - attack) / (length - attack), 2.0));
 }
 
-// A wave shape: the value at a phase (cycles), given the phase step per sample (so edges can be band-limited).
+// A wave shape: the value at a phase (cycles), given the phase step per sample (so edges can be
+// band-limited).
 using Wave = std::function<double(double phase, double dt)>;
 
 double Triangle(double phase) { return 2.0 * std::fabs(2.0 * (phase - std::floor(phase + 0.5))) - 1.0; }
@@ -73,7 +74,8 @@ double Pulse(double phase, double dt, double duty = 0.5) {
 
 // A loop of `loopSeconds` from a longer render: its last stretch fades into its first, so the seam is as
 // smooth as the sound itself and does not tick on every repeat. `s` holds loop + seam seconds.
-std::vector<float> SeamlessLoop(const std::vector<float>& s, int rate, double loopSeconds, double seamSeconds) {
+std::vector<float> SeamlessLoop(const std::vector<float>& s, int rate, double loopSeconds,
+                                double seamSeconds) {
     const auto loop = static_cast<size_t>(loopSeconds * rate), seam = static_cast<size_t>(seamSeconds * rate);
     std::vector<float> out(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(loop));
     for (size_t i = 0; i < seam; ++i) {
@@ -140,7 +142,8 @@ struct Tune {
     double leadDecay = 2.2;
 };
 
-// One note: a 10 ms attack, an exponential decay at `decay` per second, and a linear release after its length.
+// One note: a 10 ms attack, an exponential decay at `decay` per second, and a linear release after its
+// length.
 void Voice(Builder& b, const Note& n, double beatSeconds, float gain, const Wave& wave, double release,
            double decay = 2.2) {
     const double start = n.beat * beatSeconds;
@@ -222,11 +225,13 @@ std::vector<float> RenderTune(const Tune& tune, int rate) {
     // A round bass with an edge an octave up.
     const Partials bass = {{1.0, 0.8}, {2.0, 0.16}, {4.0, 0.02}};
     for (const Note& n : tune.bass)
-        place(1, n, 0.05, [&](Builder& one, const Note& at) { PartialVoice(one, at, beat, 0.36f, bass, 0.05, 2.2); });
+        place(1, n, 0.05,
+              [&](Builder& one, const Note& at) { PartialVoice(one, at, beat, 0.36f, bass, 0.05, 2.2); });
     // Soft sustained chords under the tune: a sine with a little octave, slowly fading.
     const Partials pad = {{1.0, 0.85}, {2.0, 0.15}};
     for (const Note& n : tune.pad)
-        place(2, n, 0.3, [&](Builder& one, const Note& at) { PartialVoice(one, at, beat, 0.075f, pad, 0.3, 0.5); });
+        place(2, n, 0.3,
+              [&](Builder& one, const Note& at) { PartialVoice(one, at, beat, 0.075f, pad, 0.3, 0.5); });
     if (tune.drums) {
         Noise noise(77);
         const auto beats = static_cast<int>(tune.bars * 4);
@@ -311,6 +316,7 @@ std::vector<Note> Bass(const std::vector<int>& roots, int notesPerBar) {
     return notes;
 }
 
+// clang-format off
 // Each tune is sixteen bars: a phrase, its answer that comes home to the key, a middle phrase over other
 // chords, and the answer again, so a track carries half a minute without sounding like a short loop.
 Tune PlainsTune() {
@@ -321,7 +327,8 @@ Tune PlainsTune() {
     const std::vector<Note> answer = m({{7, 1}, {9, 0.5}, {11, 0.5}, {9, 1}, {7, 1}, {8, 1}, {10, 1}, {12, 2},
                                         {11, 1}, {10, 0.5}, {9, 0.5}, {8, 1}, {6, 1}, {7, 4}});
     const std::vector<Note> middle = m({{5, 1.5}, {7, 0.5}, {10, 1}, {9, 1}, {8, 1.5}, {6, 0.5}, {4, 2},
-                                        {6, 1}, {7, 1}, {9, 1}, {11, 1}, {8, 1}, {9, 0.5}, {8, 0.5}, {6, 1}, {4, 1}});
+                                        {6, 1}, {7, 1}, {9, 1}, {11, 1},
+                                        {8, 1}, {9, 0.5}, {8, 0.5}, {6, 1}, {4, 1}});
     Tune t;
     t.bpm = 112;
     t.bars = 16;
@@ -360,7 +367,9 @@ Tune WoodsTune() {
 
 Tune OlympiaTune() {
     const std::vector<int> dorian = {0, 2, 3, 5, 7, 9, 10};
-    const auto m = [&](const std::vector<std::pair<int, double>>& steps) { return Melody(steps, dorian, 62); };
+    const auto m = [&](const std::vector<std::pair<int, double>>& steps) {
+        return Melody(steps, dorian, 62);
+    };
     const std::vector<Note> a = m({{7, 1.5}, {8, 0.5}, {9, 1}, {11, 1}, {10, 2}, {8, 1}, {7, 1},
                                    {6, 1}, {5, 1}, {3, 2}, {4, 3}, {-1, 1}});
     const std::vector<Note> answer = m({{7, 1.5}, {8, 0.5}, {9, 1}, {11, 1}, {12, 1}, {11, 1}, {10, 2},
@@ -380,6 +389,7 @@ Tune OlympiaTune() {
     t.drums = true;
     return t;
 }
+// clang-format on
 
 // The loudest sample of each sound at volume 1: the ones heard all the time (footsteps, the slide) sit
 // lower than the rare ones, and none comes near full scale, so the mixer has room for several at once over
@@ -389,11 +399,13 @@ float PeakOf(const std::string& name) {
         const char* name;
         float peak;
     };
-    static const Level levels[] = {{"Jump", 0.6f},     {"Land", 0.7f},       {"Footstep1", 0.55f},
-                                   {"Footstep2", 0.55f}, {"Slide", 0.45f},   {"Jetpack", 0.45f}, {"Death", 0.65f},
-                                   {"Throw", 0.6f},    {"Collect", 0.6f},    {"Checkpoint", 0.55f},
-                                   {"Finish", 0.6f},   {"Teleport", 0.55f},  {"Squeal", 0.6f},
-                                   {"TrapDoor", 0.65f}};
+    // clang-format off
+    static const Level levels[] = {
+        {"Jump", 0.6f},     {"Land", 0.7f},       {"Footstep1", 0.55f}, {"Footstep2", 0.55f},
+        {"Slide", 0.45f},   {"Jetpack", 0.45f},   {"Death", 0.65f},     {"Throw", 0.6f},
+        {"Collect", 0.6f},  {"Checkpoint", 0.55f}, {"Finish", 0.6f},    {"Teleport", 0.55f},
+        {"Squeal", 0.6f},   {"TrapDoor", 0.65f}};
+    // clang-format on
     for (const Level& l : levels)
         if (name == l.name) return l.peak;
     return 0.6f;
@@ -463,8 +475,8 @@ AudioClip SynthesizeClip(const std::string& name, int rate) {
             const double f = 620.0 * std::pow(0.22, t / 0.75) * (1.0 + 0.04 * std::sin(kTau * 9 * t));
             const double dt = f / rate;
             phase += dt;
-            b.s[i] = static_cast<float>(Pulse(phase, dt, 0.4) * 0.5 + Triangle(phase) * 0.5) *
-                     Env(t, 0.01, 0.75);
+            b.s[i] =
+                static_cast<float>(Pulse(phase, dt, 0.4) * 0.5 + Triangle(phase) * 0.5) * Env(t, 0.01, 0.75);
         }
         clip.samples = std::move(b.s);
     } else if (name == "Throw") {
@@ -540,9 +552,9 @@ AudioClip SynthesizeClip(const std::string& name, int rate) {
 
 std::vector<AudioClip> SynthesizeDefaultClips(int rate) {
     std::vector<AudioClip> clips;
-    for (const char* n : {"Jump", "Land", "Footstep1", "Footstep2", "Slide", "Jetpack", "Death", "Throw", "Collect",
-                          "Checkpoint", "Finish", "Teleport", "Squeal", "TrapDoor", "MusicPlains", "MusicWoods",
-                          "MusicOlympia"}) {
+    for (const char* n :
+         {"Jump", "Land", "Footstep1", "Footstep2", "Slide", "Jetpack", "Death", "Throw", "Collect", "Checkpoint",
+          "Finish", "Teleport", "Squeal", "TrapDoor", "MusicPlains", "MusicWoods", "MusicOlympia"}) {
         clips.push_back(SynthesizeClip(n, rate));
     }
     return clips;

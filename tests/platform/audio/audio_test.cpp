@@ -161,7 +161,8 @@ TEST(Synth, DefaultClipsAreAudibleBoundedAndMusicLoopsWithoutAClick) {
             const double meanStep = steps / static_cast<double>(c.samples.size() - 1);
             // A one-shot ends in silence; a loop's seam is no bigger a step than the sound makes anyway.
             const bool loop = c.name == "Slide" || c.name == "Jetpack";
-            const float end = loop ? std::fabs(c.samples.back() - c.samples.front()) : std::fabs(c.samples.back());
+            const float end =
+                loop ? std::fabs(c.samples.back() - c.samples.front()) : std::fabs(c.samples.back());
             EXPECT_LT(end, loop ? 4.0 * meanStep : 0.01) << c.name;
         }
     }
