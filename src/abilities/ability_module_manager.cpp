@@ -122,6 +122,7 @@ void AbilityModuleManager::FixedUpdateCurrentModule() {
     current->FixedUpdateModule();
     if (current->IsAlive()) {
         m_LastMoveSpriteState = current->GetSpriteState();
+        m_LastMoveName = current->m_ModuleName;
         m_LastMoveStep = GetEngine().GetClock().GetStepCount();
     }
     // A module that let go inside its own step holds nothing and is no longer the running one.
@@ -188,6 +189,11 @@ Vec2 AbilityModuleManager::GetCurrentVisualUp() const {
 SpriteState AbilityModuleManager::GetSpriteStateOfThisStepsMove() const {
     if (m_LastMoveStep != GetEngine().GetClock().GetStepCount()) return {};
     return m_LastMoveSpriteState;
+}
+
+std::string AbilityModuleManager::GetNameOfThisStepsMove() const {
+    if (m_LastMoveStep != GetEngine().GetClock().GetStepCount()) return {};
+    return m_LastMoveName;
 }
 
 std::string AbilityModuleManager::GetCurrentModuleName() const {

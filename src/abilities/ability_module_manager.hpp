@@ -54,6 +54,7 @@ public:
     // The running module's name for reports, "" when the default movement runs.
     std::string GetCurrentModuleName() const override;
     SpriteState GetSpriteStateOfThisStepsMove() const override;
+    std::string GetNameOfThisStepsMove() const override;
 
     void Reflect(FieldVisitor& v) override;
 
@@ -73,6 +74,7 @@ private:
     bool m_Initialised = false;
     // The module that moved the character last, for the sprite: its state and the step it moved in.
     SpriteState m_LastMoveSpriteState;
+    std::string m_LastMoveName;
     uint64_t m_LastMoveStep = 0;
 };
 

@@ -30,6 +30,9 @@ public:
     // The sprite state of the module that moved the character in the current step, "" when none did. A
     // move that lasts one step has ended again by the time frames ask for the current state.
     virtual SpriteState GetSpriteStateOfThisStepsMove() const { return {}; }
+    // The name of the module that moved the character in the current step, "" when none did (tools and tests
+    // count which moves a run used, one-step moves included).
+    virtual std::string GetNameOfThisStepsMove() const { return {}; }
 };
 
 }  // namespace velmar

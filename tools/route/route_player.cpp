@@ -27,6 +27,9 @@ constexpr int kStepsAfterFinish = 10;
 constexpr float kMiddleAboveFeet = 1.0f;
 // Vertical speed below which the hero counts as neither rising nor falling.
 constexpr float kStillVertical = 0.01f;
+// The hero is in a leg's plane within this depth, and in the leg from this far before its first column.
+constexpr float kInPlane = 0.5f;
+constexpr float kBeforeLegStart = 2.5f;
 
 // What the plan asks for, delivered per fixed step as a replayed track delivers it.
 class PlanDevice final : public InputDevice {
@@ -74,8 +77,10 @@ public:
         : m_Plan(plan), m_Device(device), m_Hero(hero), m_Finish(finish), m_Options(options) {
         for (const char* axis : {"Horizontal", "Vertical", "AimHorizontal", "AimVertical"})
             m_Device.axes[axis] = 0;
-        // Until a cue names a leg, positions are told in the first one.
-        if (LegObject("a")) m_LastLeg = "a";
+        for (SceneObject* o : hero.GetScene().GetObjects()) {
+            const std::string& id = o->GetFileId();
+            if (id.rfind("leg.", 0) == 0 && id.find('.', 4) == std::string::npos) m_Legs.push_back(id.substr(4));
+        }
     }
 
     void OnFixedStepBegin(Engine& engine) override {
@@ -94,8 +99,15 @@ public:
             }
         }
         Deliver();
-        if (!view.module.empty()) ++m_ModuleSteps[view.module];
         if (m_Options.trace) Trace(engine, view);
+    }
+
+    // After the characters' phase: the module that moved the hero in this step, one-step moves included.
+    void OnSimulate(Engine&, double) override {
+        if (AbilityDriver* modules = m_Hero.GetAbilityModuleManager()) {
+            const std::string moved = modules->GetNameOfThisStepsMove();
+            if (!moved.empty()) ++m_ModuleSteps[moved];
+        }
     }
 
     bool Failed() const { return !m_Error.empty(); }
@@ -109,10 +121,10 @@ public:
         const Cue& c = m_Plan.cues[m_Next];
         return "waiting on line " + std::to_string(c.line) + " \"" + c.text + "\"";
     }
-    // The hero in the leg he was last in, for messages.
+    // The hero in the leg he is in, for messages.
     std::string Where() {
         const HeroView v = View();
-        std::string leg = m_LastLeg;
+        const std::string leg = CurrentLeg(v.middle);
         Vec3 p = v.middle;
         if (SceneObject* o = LegObject(leg)) p = o->InverseTransformPoint(v.middle);
         char text[160];
@@ -136,6 +148,17 @@ private:
         if (AbilityDriver* modules = m_Hero.GetAbilityModuleManager())
             v.module = modules->GetCurrentModuleName();
         return v;
+    }
+
+    // The last leg (in the order the level lists them) whose plane the hero is in and whose start he has
+    // reached: at a corner both legs' planes meet, and the new one is his.
+    std::string CurrentLeg(Vec3 middle) {
+        std::string best;
+        for (const std::string& leg : m_Legs) {
+            const Vec3 p = LegObject(leg)->InverseTransformPoint(middle);
+            if (std::fabs(p.z) < kInPlane && p.x >= -kBeforeLegStart) best = leg;
+        }
+        return best;
     }
 
     SceneObject* LegObject(const std::string& leg) {
@@ -194,9 +217,8 @@ private:
                 if (!all) break;
             }
             if (!all) return;
-            for (const Condition& c : cue.conditions)
-                if (!c.leg.empty()) m_LastLeg = c.leg;
             for (const Action& a : cue.actions) Act(a);
+            if (m_Options.trace) std::printf("%6d  line %d acts: %s\n", m_Step, cue.line, cue.text.c_str());
             m_LastCueStep = m_Step;
             ++m_Next;
         }
@@ -292,7 +314,7 @@ private:
     std::map<std::string, ButtonPlan> m_Buttons;
     std::map<std::string, int> m_ModuleSteps;
     std::string m_Error;
-    std::string m_LastLeg;
+    std::vector<std::string> m_Legs;  // the level's legs, in order
     size_t m_Next = 0;
     int m_Step = 0;
     int m_LastCueStep = 0;

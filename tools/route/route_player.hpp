@@ -24,7 +24,7 @@ struct RouteResult {
     int steps = 0;           // fixed steps played
     // Why the run failed: the cue waited on, where the hero was, what happened.
     std::string failure;
-    // Steps each ability module ran (its name), over the run.
+    // Steps in which each ability module (by name) moved the hero, over the run.
     std::map<std::string, int> moduleSteps;
     int cuesDone = 0;
     std::optional<InputTrack> track;  // what the latch delivered, up to the end of the run
