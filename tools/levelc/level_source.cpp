@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "levelc/level_props.hpp"
+#include "levelc/level_reach.hpp"
 
 namespace velmar::levels {
 namespace {
@@ -1610,9 +1611,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             if (lastGround >= 0 && c - lastGround > 1) {
                 const int width = c - lastGround - 1;
                 const int dh = tops[static_cast<size_t>(c)] - tops[static_cast<size_t>(lastGround)];
-                const int maxRise = level.world == 1 ? 6 : 8;
-                out.gaps.push_back({leg.name, lastGround, width, dh,
-                                    width <= MaxPlainGap(level.world) && dh <= maxRise, ""});
+                out.gaps.push_back({leg.name, lastGround, width, dh, GapWithinRule(level, width, dh), ""});
             }
             lastGround = c;
         }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "levelc/content_build.hpp"
+#include "levelc/level_reach.hpp"
 #include "levelc/level_source.hpp"
 
 namespace {
@@ -25,6 +26,16 @@ void PrintReport(const velmar::levels::LevelSource& level, const velmar::levels:
                     g.withinReach ? "" : "  BEYOND A PLAIN JUMP");
     }
     for (const auto& w : expansion.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    if (!level.course.empty()) return;
+    const velmar::levels::ReachReport reach = velmar::levels::CheckReach(level);
+    std::printf("  the finish %s within the world's sizing rule%s%s\n",
+                reach.withinRule.finishReached ? "is reached" : "IS NOT REACHED",
+                reach.withinRule.finishReached ? "" : "; furthest: ", reach.withinRule.finishReached ? "" : reach.withinRule.furthest.c_str());
+    for (const auto& skip : reach.shrines) {
+        std::printf("  without %s the finish %s\n", skip.abilities.c_str(),
+                    skip.without.finishReached ? "IS REACHED: the shrine's move can be skipped" : "is out of reach");
+        if (skip.without.finishReached) std::printf("    by way of %s\n", skip.without.way.c_str());
+    }
 }
 
 bool Write(const std::filesystem::path& path, const std::string& text) {
