@@ -317,5 +317,53 @@ t sign "Hello"
     }
 }
 
+// A roof over a passage 1 or 2 high is drawn only behind the play plane, so the hero under it stays in view;
+// its collider keeps the whole slab, and dark earth backs the passage. Other ground is drawn whole.
+TEST(LevelSource, RoofsOverLowPassagesAreDrawnBehindTheHero) {
+    const char* text = R"(level 5 "T" world 1
+stars 10 20
+leg a
+|          ####              |
+|   ###### ####              |
+|S                 ##      F |
+|############################|
+)";
+    std::string error;
+    auto level = ParseLevel(text, "t.lvl", error);
+    ASSERT_TRUE(level) << error;
+    auto exp = ExpandLevel(*level, error);
+    ASSERT_TRUE(exp) << error;
+    const auto scene = nlohmann::json::parse(exp->sceneJson);
+    int cut = 0, whole = 0, backs = 0;
+    for (const auto& o : scene["objects"]) {
+        if (o.value("name", "") == "BurrowBack") {
+            ++backs;
+            EXPECT_FALSE(o.contains("colliders"));
+            EXPECT_GT(o["position"][2].get<float>(), 1.0f);
+            continue;
+        }
+        if (o.value("name", "") != "Ground" || o.value("parent", "") != "leg.a") continue;
+        EXPECT_EQ(o["scale"][2], 4.0) << o["id"] << ": the collider keeps the slab's depth";
+        const float y0 = o["position"][1].get<float>() - o["scale"][1].get<float>() * 0.5f;
+        for (const auto& c : o["components"]) {
+            if (c["type"] != "MeshRenderer") continue;
+            const bool cutAway = c.contains("m_Size") && c["m_Size"][2].get<float>() < 1.0f;
+            // The two roofs over tunnels 1 high have their undersides on row 2.
+            if (y0 == 2.0f) {
+                ASSERT_TRUE(cutAway) << o["id"];
+                const float front = (c["m_Offset"][2].get<float>() - c["m_Size"][2].get<float>() * 0.5f) * 4.0f;
+                EXPECT_GE(front, 0.25f) << o["id"] << ": the front face must be behind the hero (radius 0.25)";
+                ++cut;
+            } else {
+                EXPECT_FALSE(cutAway) << o["id"];
+                ++whole;
+            }
+        }
+    }
+    EXPECT_EQ(cut, 2);
+    EXPECT_GE(whole, 2);
+    EXPECT_EQ(backs, 2);
+}
+
 }  // namespace
 }  // namespace velmar::levels

@@ -742,6 +742,64 @@ char CellAt(const std::vector<std::string>& rows, int x, int y) {
     return x < static_cast<int>(row.size()) ? row[static_cast<size_t>(x)] : ' ';
 }
 
+// A box whose underside roofs a passage at most this many rows high (a crawl tunnel, a squeeze) is drawn only
+// behind the play plane: its front face would hide the hero beneath it from the camera.
+constexpr int kLowRoofPassage = 2;
+// The depth a cut-away roof keeps, from this far behind the play plane to the slab's back.
+constexpr float kCutAwayFront = 0.5f;
+
+// The height of the passage under each column of the box: 1 or 2 free rows over ground, else 0.
+std::vector<int> LowPassagesUnder(const std::vector<std::string>& rows, const Box& b) {
+    const auto free = [&](int x, int y) {
+        const char c = CellAt(rows, x, y);
+        return !IsGround(c) && c != 'H';
+    };
+    std::vector<int> out;
+    for (int x = static_cast<int>(b.x0); x < static_cast<int>(b.x1); ++x) {
+        int y = static_cast<int>(b.y0) - 1;
+        int height = 0;
+        while (y >= 0 && free(x, y) && height <= kLowRoofPassage) {
+            --y;
+            ++height;
+        }
+        const bool low = height >= 1 && height <= kLowRoofPassage && y >= 0 && IsGround(CellAt(rows, x, y));
+        out.push_back(low ? height : 0);
+    }
+    return out;
+}
+
+// Dark earth at the back of the passages under a cut-away roof, so they read as burrows (visual only).
+void EmitBurrowBacks(Emitter& em, const std::string& legId, const std::string& leg, const Box& b,
+                     const std::vector<int>& passages) {
+    for (size_t i = 0; i < passages.size();) {
+        size_t e = i;
+        while (e < passages.size() && passages[e] == passages[i]) ++e;
+        if (passages[i] > 0) {
+            const float x0 = b.x0 + static_cast<float>(i), x1 = b.x0 + static_cast<float>(e);
+            const float h = static_cast<float>(passages[i]);
+            ojson back = em.Object(em.NextId(leg, "burrow"), "BurrowBack", legId, (x0 + x1) * 0.5f,
+                                   b.y0 - h * 0.5f, kSlabDepth * 0.5f - 0.25f);
+            back["scale"] = Vec(x1 - x0, h, 0.5f);
+            back["components"] = ojson::array(
+                {{{"type", "MeshRenderer"}, {"m_Color", {0.24, 0.17, 0.11, 1.0}}, {"m_EdgeLines", false}}});
+            em.Add(std::move(back));
+        }
+        i = e;
+    }
+}
+
+// Draws a solid's renderers from kCutAwayFront to its back face only; the collider keeps the full slab.
+void CutAwayFront(ojson& object) {
+    const float depth = kSlabDepth * 0.5f - kCutAwayFront;
+    for (ojson& c : object["components"]) {
+        if (c.value("type", "") != "MeshRenderer") continue;
+        if (!c.contains("m_Size")) c["m_Size"] = ojson::array({1.0, 1.0, 1.0});
+        if (!c.contains("m_Offset")) c["m_Offset"] = ojson::array({0.0, 0.0, 0.0});
+        c["m_Size"][2] = depth / kSlabDepth;
+        c["m_Offset"][2] = (kCutAwayFront + depth * 0.5f) / kSlabDepth;
+    }
+}
+
 // `=`: a thin solid board at the top of its cells and, on a child, the pass volume with its OneWayPlatform.
 void EmitPlanks(Emitter& em, const std::string& legId, const Leg& leg) {
     for (const Box& b : RowRuns(leg.rows, '=')) {
@@ -1534,6 +1592,11 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         for (const Box& b : MergeCells(leg.rows, '#')) {
             em.Solid(legId, leg.name, b, "Ground", "solid");
             em.objects.back()["components"] = GroundRenderers(leg.rows, b);
+            const std::vector<int> passages = LowPassagesUnder(leg.rows, b);
+            if (std::any_of(passages.begin(), passages.end(), [](int h) { return h > 0; })) {
+                CutAwayFront(em.objects.back());
+                EmitBurrowBacks(em, legId, leg.name, b, passages);
+            }
             em.Earth(legId, leg.name, b);
         }
         for (const Box& b : MergeCells(leg.rows, '-'))
