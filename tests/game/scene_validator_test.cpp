@@ -1,6 +1,7 @@
 // Every scene of the game's build list that exists loads (the loader refuses unknown types, fields and
 // dangling references), and every level has a hero start, a finish, a fall volume and a route whose gaps are
-// within the hero's reach. The props of every level and test course are wired to what they act on.
+// within the hero's reach, asks for no jump beyond its world's sizing rule and cannot be finished without the
+// moves its shrines teach. The props of every level and test course are wired to what they act on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "game/turn_on_teleporter.hpp"
 #include "level/backandforth.hpp"
 #include "levelc/content_build.hpp"
+#include "levelc/level_reach.hpp"
 #include "platform/animation/animator_component.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
@@ -188,6 +190,15 @@ TEST(SceneValidator, EveryBuildSceneLoadsAndEveryLevelHasStartFinishAndRoute) {
         std::snprintf(n, sizeof n, "level%02d.json", content->levels[i].number);
         EXPECT_TRUE(std::filesystem::exists(scenes / n))
             << "no scene generated for " << content->levels[i].file;
+        // No jump the route needs is beyond the world's sizing rule, and no move a shrine teaches can be
+        // done without (see velmar-levelc's report for the way a skip takes).
+        const levels::ReachReport reach = levels::CheckReach(content->levels[i]);
+        EXPECT_TRUE(reach.withinRule.finishReached)
+            << content->levels[i].file << ": the finish needs a jump beyond the sizing rule; furthest reached: "
+            << reach.withinRule.furthest;
+        for (const auto& skip : reach.shrines)
+            EXPECT_FALSE(skip.without.finishReached) << content->levels[i].file << ": the finish is reached without "
+                                                     << skip.abilities << " by way of " << skip.without.way;
     }
 }
 
