@@ -83,13 +83,13 @@ void Exec(const fs::path& file, const char* sql) {
     sqlite3_close(db);
 }
 
-// Level 1 played before, slower: two stars, 25 s, on the board as 25000 ms.
+// Level 1 played before, slower: two stars, 50 s, on the board as 50000 ms.
 void MakeOldProgress(const fs::path& dir) {
     fs::create_directories(dir);
     Exec(dir / "prefs.db",
          "PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
          "value) "
-         "WITHOUT ROWID; PRAGMA user_version=1; INSERT INTO prefs VALUES ('Leveltime1', 1, 25.0), "
+         "WITHOUT ROWID; PRAGMA user_version=1; INSERT INTO prefs VALUES ('Leveltime1', 1, 50.0), "
          "('levelstars1', 0, "
          "2), ('currentStars', 0, 2), ('maxLevel', 0, 3), ('firstTime', 0, 1);");
     Exec(dir / "boards.db",
@@ -99,7 +99,7 @@ void MakeOldProgress(const fs::path& dir) {
          "KEY (board, "
          "player)); CREATE TABLE achievements (id TEXT PRIMARY KEY, percent REAL NOT NULL); INSERT INTO "
          "scores VALUES "
-         "('VELMARLEVEL01BOARD', 'tester', 25000);");
+         "('VELMARLEVEL01BOARD', 'tester', 50000);");
 }
 
 pid_t StartLevelRun(const fs::path& dir) {
@@ -132,7 +132,7 @@ pid_t StartLevelRun(const fs::path& dir) {
 TEST(FinishKill, EveryFileHoldsTheOldOrTheNewValuesNeverAMix) {
     const fs::path root = fs::path(::testing::TempDir()) / "velmar_finish_kill";
     fs::remove_all(root);
-    const Progress oldProgress{25.0, 2, 2};
+    const Progress oldProgress{50.0, 2, 2};
 
     // One whole run gives the new values and how long a run takes.
     const fs::path whole = root / "whole";
@@ -149,7 +149,7 @@ TEST(FinishKill, EveryFileHoldsTheOldOrTheNewValuesNeverAMix) {
     const Progress newProgress = *after.progress;
     ASSERT_NE(newProgress, oldProgress) << "the run must change what it stores";
     ASSERT_EQ(std::get<1>(newProgress), 3);
-    ASSERT_LT(*after.score, 25000);
+    ASSERT_LT(*after.score, 50000);
 
     // Killed at moments spread over the run, most of them over its last part, where the results are stored.
     constexpr int kRounds = 16;
@@ -171,7 +171,7 @@ TEST(FinishKill, EveryFileHoldsTheOldOrTheNewValuesNeverAMix) {
         EXPECT_TRUE(*f.progress == oldProgress || *f.progress == newProgress)
             << "a mix: " << std::get<0>(*f.progress) << " s, " << std::get<1>(*f.progress) << " stars, total "
             << std::get<2>(*f.progress);
-        EXPECT_TRUE(f.score == 25000 || f.score == after.score) << f.score.value_or(-1);
+        EXPECT_TRUE(f.score == 50000 || f.score == after.score) << f.score.value_or(-1);
         (*f.progress == oldProgress ? sawOld : sawNew) += 1;
     }
     // Both sides of the write were hit; otherwise the kills missed the moment that matters.

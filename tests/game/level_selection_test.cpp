@@ -107,8 +107,8 @@ TEST_F(MenuWorld, ResultsRateTheRunKeepTheBestAndSubmitOncePerImprovement) {
     FinishRun(3, 24.0f, true);
     EXPECT_EQ(TextOf("RunTime"), "00:24:00");
     EXPECT_EQ(TextOf("BestTime"), "Best Time: 00:24:00");
-    EXPECT_EQ(TextOf("Target3"), "25 sec");
-    EXPECT_EQ(TextOf("Target2"), "32.5 sec");
+    EXPECT_EQ(TextOf("Target3"), "45 sec");
+    EXPECT_EQ(TextOf("Target2"), "60 sec");
     EXPECT_EQ(TextOf("LevelTitle"), "Level 1 - 1");
     for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_TRUE(Object(star).IsActiveSelf()) << star;
     EXPECT_EQ(prefs->GetInt("levelstars1"), 3);
@@ -122,7 +122,7 @@ TEST_F(MenuWorld, ResultsRateTheRunKeepTheBestAndSubmitOncePerImprovement) {
     EXPECT_EQ(services->GetScoresReported(), 1);
 
     // A worse replay: one star shown, nothing stored lower, nothing submitted, no stars added.
-    FinishRun(3, 40.0f, true);
+    FinishRun(3, 70.0f, true);
     EXPECT_TRUE(Object("Star1").IsActiveSelf());
     EXPECT_FALSE(Object("Star2").IsActiveSelf());
     EXPECT_EQ(TextOf("BestTime"), "Best Time: 00:24:00");
@@ -169,7 +169,7 @@ TEST_F(MenuWorld, ThreeStarsOnAllEightLevelsUnlockTheWorldAchievement) {
     prefs->SetInt("firstTime", 1);
     services->Authenticate(nullptr);
     for (int n = 1; n <= 7; ++n) prefs->SetInt(LevelStarsKey(n), 3);
-    FinishRun(10, 70.0f, true);  // level 8: 3 stars within 80 s
+    FinishRun(10, 70.0f, true);  // level 8: 3 stars within 72.5 s
     EXPECT_EQ(prefs->GetInt("levelstars8"), 3);
     EXPECT_EQ(Log::Count("Updated achivment"), 1);
     EXPECT_TRUE(services->GetAchievements()[0].unlocked);

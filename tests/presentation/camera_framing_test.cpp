@@ -35,12 +35,19 @@ struct Window {
     int width, height;
 };
 
+// The running speed (18.8) to the right, and how long he must have run at it before the look-ahead is built
+// again: the lead follows his speed over 0.5 s, so after a wall jump away, a ledge climb or a stop it takes
+// its time, and faster than running (a wall jump's push, a slope) the follow lags more than the lead gives.
+constexpr float kRunningFrom = 15.0f, kRunningTo = 19.5f;
+constexpr int kLeadBuilt = 75;  // frames, 1.25 s
+
 // The widest the hero strays from the picture's middle over a route, as shares of the picture.
 struct Framing {
     float minX = 1, maxX = 0, minY = 1, maxY = 0;
     int frames = 0;
     bool feetAndHeadInside = true;
-    // Across, at full run to the right: the camera looks ahead, so he is left of the middle.
+    // Across, once he has run right at the running speed for a while: the camera looks ahead, so he is left of
+    // the middle.
     float maxXRunning = 0;
 };
 
@@ -81,6 +88,7 @@ Framing FrameRoute(int level, const std::filesystem::path& trackFile, Window win
     }
     const auto* collider = scene->FindObject("Hero")->GetComponent<ControlledCapsuleCollider>();
     Framing f;
+    int runningFrames = 0;  // frames in a row at the running speed to the right
     // Every frame until the level is left (the route's end, a death, or the results scene replacing it).
     while (static_cast<int64_t>(engine.GetClock().GetStepCount()) <= endStep) {
         engine.RunFrame(1.0 / 60.0);
@@ -98,7 +106,9 @@ Framing FrameRoute(int level, const std::filesystem::path& trackFile, Window win
         f.minY = std::min(f.minY, y);
         f.maxY = std::max(f.maxY, y);
         f.feetAndHeadInside = f.feetAndHeadInside && middle.visible && low.y <= window.height && high.y >= 0;
-        if (collider->GetVelocity().x > 15.0f) f.maxXRunning = std::max(f.maxXRunning, x);
+        const float vx = collider->GetVelocity().x;
+        runningFrames = vx > kRunningFrom && vx < kRunningTo ? runningFrames + 1 : 0;
+        if (runningFrames >= kLeadBuilt) f.maxXRunning = std::max(f.maxXRunning, x);
         ++f.frames;
     }
     return f;
@@ -122,8 +132,8 @@ TEST(CameraFraming, TheHeroStaysInTheMiddleOfThePictureOverEveryRoute) {
             EXPECT_GE(f.minY, kMinShare) << where;
             EXPECT_LE(f.maxY, kMaxShare) << where;
             EXPECT_TRUE(f.feetAndHeadInside) << where;
-            // Left of the middle with a margin: in the narrow portrait view the lead takes a moment to build
-            // again after a landing (level 2 peaks at 0.4634 there, 0.41 in the landscape shapes).
+            // Left of the middle with a margin (portrait peaks at 0.466 in level 6, the landscape shapes at 0.41;
+            // a camera that did not look ahead would put him at 0.59 in portrait).
             EXPECT_LT(f.maxXRunning, 0.47f) << where << ": the camera looks ahead of a running hero";
         }
     }

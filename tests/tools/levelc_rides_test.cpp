@@ -146,7 +146,7 @@ TEST(LevelSourceRides, GapsThatARideCrossesAreInReach) {
     EXPECT_EQ(crossed[16], "rope") << "and the rail the second";
     // A gap too wide for world 2's plain jump is in reach when a rope crosses it, and only then.
     const std::string wide =
-        "level 10 \"W\" world 2\nstars 50 65\nleg a\n"
+        "level 10 \"W\" world 2\nstars 50 65\nlock Sprint Dash DoubleJump Jetpack\nleg a\n"
         "| a                        b   |\n"
         "|S                          F  |\n"
         "|###                        ###|\n";

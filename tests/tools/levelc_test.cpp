@@ -188,14 +188,16 @@ TEST(LevelSource, PitsReadAsDrops) {
 TEST(LevelSource, ReportsGapsBeyondReach) {
     std::string error;
     auto level = ParseLevel(
-        "level 1 \"W\" world 1\nstars 10 20\nleg a\n|S                 F|\n|##                ##|\n", "w.lvl",
+        "level 1 \"W\" world 1\nstars 10 20\nlock Sprint Dash DoubleJump Jetpack\nleg a\n|S                 F|\n"
+        "|##                ##|\n",
+        "w.lvl",
         error);
     ASSERT_TRUE(level) << error;
     auto exp = ExpandLevel(*level, error);
     ASSERT_TRUE(exp) << error;
     ASSERT_EQ(exp->gaps.size(), 1u);
     EXPECT_EQ(exp->gaps[0].width, 16);
-    EXPECT_TRUE(exp->gaps[0].withinReach);  // 16 is the world-1 limit
+    EXPECT_TRUE(exp->gaps[0].withinReach);  // 16 is the world-1 limit for a plain jump
     level->legs[0].rows[1] = "##                 #";
     exp = ExpandLevel(*level, error);
     EXPECT_FALSE(exp->gaps[0].withinReach);
