@@ -49,7 +49,8 @@ public:
         for (SceneObject* o : engine.GetActiveScene().FindObjectsWithTag("Player")) {
             const auto* hero = o->GetComponent<CharacterControllerBase>();
             const AbilityDriver* modules = hero ? hero->GetAbilityModuleManager() : nullptr;
-            if (modules && !modules->GetNameOfThisStepsMove().empty()) ++m_Steps[modules->GetNameOfThisStepsMove()];
+            if (modules && !modules->GetNameOfThisStepsMove().empty())
+                ++m_Steps[modules->GetNameOfThisStepsMove()];
         }
     }
 
@@ -146,7 +147,8 @@ TEST(LevelTracks, EachRecordedRouteFinishesUnderItsThreeStarTime) {
         }
         for (const std::string& locked : level.locks) {
             if (given.count(locked)) continue;
-            EXPECT_EQ(r.moduleSteps.count(locked), 0u) << name << ": " << locked << " ran though the level locks it";
+            EXPECT_EQ(r.moduleSteps.count(locked), 0u)
+                << name << ": " << locked << " ran though the level locks it";
         }
     }
     EXPECT_EQ(replayed, static_cast<int>(content->levels.size()));

@@ -194,11 +194,13 @@ TEST(SceneValidator, EveryBuildSceneLoadsAndEveryLevelHasStartFinishAndRoute) {
         // done without (see velmar-levelc's report for the way a skip takes).
         const levels::ReachReport reach = levels::CheckReach(content->levels[i]);
         EXPECT_TRUE(reach.withinRule.finishReached)
-            << content->levels[i].file << ": the finish needs a jump beyond the sizing rule; furthest reached: "
+            << content->levels[i].file
+            << ": the finish needs a jump beyond the sizing rule; furthest reached: "
             << reach.withinRule.furthest;
         for (const auto& skip : reach.shrines)
-            EXPECT_FALSE(skip.without.finishReached) << content->levels[i].file << ": the finish is reached without "
-                                                     << skip.abilities << " by way of " << skip.without.way;
+            EXPECT_FALSE(skip.without.finishReached)
+                << content->levels[i].file << ": the finish is reached without " << skip.abilities
+                << " by way of " << skip.without.way;
     }
 }
 

@@ -46,8 +46,8 @@ struct Framing {
     float minX = 1, maxX = 0, minY = 1, maxY = 0;
     int frames = 0;
     bool feetAndHeadInside = true;
-    // Across, once he has run right at the running speed for a while: the camera looks ahead, so he is left of
-    // the middle.
+    // Across, once he has run right at the running speed for a while: the camera looks ahead, so he is left
+    // of the middle.
     float maxXRunning = 0;
 };
 
@@ -132,8 +132,8 @@ TEST(CameraFraming, TheHeroStaysInTheMiddleOfThePictureOverEveryRoute) {
             EXPECT_GE(f.minY, kMinShare) << where;
             EXPECT_LE(f.maxY, kMaxShare) << where;
             EXPECT_TRUE(f.feetAndHeadInside) << where;
-            // Left of the middle with a margin (portrait peaks at 0.466 in level 6, the landscape shapes at 0.41;
-            // a camera that did not look ahead would put him at 0.59 in portrait).
+            // Left of the middle with a margin (portrait peaks at 0.466 in level 6, the landscape shapes at
+            // 0.41; a camera that did not look ahead would put him at 0.59 in portrait).
             EXPECT_LT(f.maxXRunning, 0.47f) << where << ": the camera looks ahead of a running hero";
         }
     }

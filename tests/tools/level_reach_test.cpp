@@ -1,5 +1,6 @@
-// The level tool's reach search on small grids: what each move lets the hero reach, what an overhang, a roof or
-// a hazard stops, and the sizing rule for gaps; then the validator's two questions on a level with a shrine.
+// The level tool's reach search on small grids: what each move lets the hero reach, what an overhang, a roof
+// or a hazard stops, and the sizing rule for gaps; then the validator's two questions on a level with a
+// shrine.
 #include "levelc/level_reach.hpp"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,10 @@
 namespace velmar::levels {
 namespace {
 
-const std::vector<std::string> kAll = {"Crouch",    "Slide",     "Sprint",   "Dash",     "DoubleJump", "Jetpack",
-                                       "WallStick", "WallSlide", "WallJump", "WallRun",  "WallClimb",  "LedgeHang",
-                                       "EdgeClimb", "EdgeJump",  "DropDown", "Swim",     "LadderClimb", "NetClimb",
-                                       "Zipline"};
+const std::vector<std::string> kAll = {"Crouch",    "Slide",       "Sprint",    "Dash",     "DoubleJump",
+                                       "Jetpack",   "WallStick",   "WallSlide", "WallJump", "WallRun",
+                                       "WallClimb", "LedgeHang",   "EdgeClimb", "EdgeJump", "DropDown",
+                                       "Swim",      "LadderClimb", "NetClimb",  "Zipline"};
 
 // A level of the given rows (top first) whose lock line locks every ability but `given`.
 LevelSource Level(const std::vector<std::string>& rows, const std::set<std::string>& given = {},
@@ -31,7 +32,9 @@ LevelSource Level(const std::vector<std::string>& rows, const std::set<std::stri
 }
 
 // A column of `n` copies of a row.
-std::vector<std::string> Rows(int n, const std::string& row) { return std::vector<std::string>(static_cast<size_t>(n), row); }
+std::vector<std::string> Rows(int n, const std::string& row) {
+    return std::vector<std::string>(static_cast<size_t>(n), row);
+}
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -39,21 +42,22 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 TEST(LevelReach, EachMoveReachesWhatItShouldAndNoMore) {
     // A ledge 11 above the floor: beyond a plain jump (10.56), within a ledge catch (12.6).
-    const auto ledge = Rows(11, "          ##########") + std::vector<std::string>{"S         #########F",
-                                                                                 "####################"};
+    const auto ledge = Rows(11, "          ##########") +
+                       std::vector<std::string>{"S         #########F", "####################"};
     // A tunnel 1 high under a hill 14 high, and the same under a mound 5 high, jumped over.
-    const auto hill = Rows(14, "        ##########       ") + std::vector<std::string>{"S                       F",
-                                                                                    "#########################"};
-    const auto mound = Rows(5, "        ##########       ") + std::vector<std::string>{"S                       F",
-                                                                                   "#########################"};
+    const auto hill = Rows(14, "        ##########       ") +
+                      std::vector<std::string>{"S                       F", "#########################"};
+    const auto mound = Rows(5, "        ##########       ") +
+                       std::vector<std::string>{"S                       F", "#########################"};
     // A wall 18 high: climbed by wall jumps, unless an overhang caps the face.
-    const auto wall = Rows(18, "          ######") + std::vector<std::string>{"S         #####F", "################"};
+    const auto wall =
+        Rows(18, "          ######") + std::vector<std::string>{"S         #####F", "################"};
     const auto capped = Rows(2, "      ##########") + Rows(16, "          ######") +
                         std::vector<std::string>{"S         #####F", "################"};
     // A barn whose only way out is down through its plank floor: walls, a roof with eaves, the finish below.
-    const std::vector<std::string> barn = {"###############  ", "  #         #    ", "  #S        #    ",
+    const std::vector<std::string> barn = {"###############  ",  "  #         #    ", "  #S        #    ",
                                            "  #======#####    ", "  #              ", "  #              ",
-                                           "  #             F", "#################"};
+                                           "  #             F",  "#################"};
     struct Case {
         const char* what;
         std::vector<std::string> rows;
@@ -145,8 +149,8 @@ TEST(LevelReach, GapsAreSizedByTheRiseAndTheAbilitiesTheLevelGives) {
 TEST(LevelReach, AShrinesMoveIsNeededOnlyWhereNoOtherWayPasses) {
     const std::string shrine = "u shrine LedgeHang EdgeClimb\n";
     const auto tower = [](int height) {
-        return Rows(height, "            #########") + std::vector<std::string>{"S  u        ########F",
-                                                                             "#####################"};
+        return Rows(height, "            #########") +
+               std::vector<std::string>{"S  u        ########F", "#####################"};
     };
     const std::set<std::string> given = {"LedgeHang", "EdgeClimb", "EdgeJump"};
     LevelSource high = Level(tower(10), given, shrine);
@@ -163,7 +167,8 @@ TEST(LevelReach, AShrinesMoveIsNeededOnlyWhereNoOtherWayPasses) {
     const ReachReport skipped = CheckReach(low);
     ASSERT_EQ(skipped.shrines.size(), 1u);
     EXPECT_TRUE(skipped.shrines[0].without.finishReached);
-    EXPECT_NE(skipped.shrines[0].without.way.find(",10 "), std::string::npos) << skipped.shrines[0].without.way;
+    EXPECT_NE(skipped.shrines[0].without.way.find(",10 "), std::string::npos)
+        << skipped.shrines[0].without.way;
 }
 
 }  // namespace

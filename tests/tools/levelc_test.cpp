@@ -188,10 +188,9 @@ TEST(LevelSource, PitsReadAsDrops) {
 TEST(LevelSource, ReportsGapsBeyondReach) {
     std::string error;
     auto level = ParseLevel(
-        "level 1 \"W\" world 1\nstars 10 20\nlock Sprint Dash DoubleJump Jetpack\nleg a\n|S                 F|\n"
-        "|##                ##|\n",
-        "w.lvl",
-        error);
+        "level 1 \"W\" world 1\nstars 10 20\nlock Sprint Dash DoubleJump Jetpack\nleg a\n"
+        "|S                 F|\n|##                ##|\n",
+        "w.lvl", error);
     ASSERT_TRUE(level) << error;
     auto exp = ExpandLevel(*level, error);
     ASSERT_TRUE(exp) << error;
@@ -353,8 +352,10 @@ leg a
             // The two roofs over tunnels 1 high have their undersides on row 2.
             if (y0 == 2.0f) {
                 ASSERT_TRUE(cutAway) << o["id"];
-                const float front = (c["m_Offset"][2].get<float>() - c["m_Size"][2].get<float>() * 0.5f) * 4.0f;
-                EXPECT_GE(front, 0.25f) << o["id"] << ": the front face must be behind the hero (radius 0.25)";
+                const float front =
+                    (c["m_Offset"][2].get<float>() - c["m_Size"][2].get<float>() * 0.5f) * 4.0f;
+                EXPECT_GE(front, 0.25f)
+                    << o["id"] << ": the front face must be behind the hero (radius 0.25)";
                 ++cut;
             } else {
                 EXPECT_FALSE(cutAway) << o["id"];

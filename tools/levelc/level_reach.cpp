@@ -10,10 +10,10 @@ namespace velmar::levels {
 namespace {
 
 // Every module of the hero that a lock line may name.
-const char* const kAbilities[] = {"Crouch",    "Slide",     "Sprint",   "Dash",     "DoubleJump", "Jetpack",
-                                  "WallStick", "WallSlide", "WallJump", "WallRun",  "WallClimb",  "LedgeHang",
-                                  "EdgeClimb", "EdgeJump",  "DropDown", "Swim",     "LadderClimb", "NetClimb",
-                                  "Zipline"};
+const char* const kAbilities[] = {"Crouch",    "Slide",       "Sprint",    "Dash",     "DoubleJump",
+                                  "Jetpack",   "WallStick",   "WallSlide", "WallJump", "WallRun",
+                                  "WallClimb", "LedgeHang",   "EdgeClimb", "EdgeJump", "DropDown",
+                                  "Swim",      "LadderClimb", "NetClimb",  "Zipline"};
 
 // The hero: 0.5 wide, 2 tall standing; a step of the fixed clock.
 constexpr float kHalfWidth = 0.25f;
@@ -91,7 +91,8 @@ public:
         }
         for (size_t i = 0; i < level.legs.size(); ++i) {
             for (size_t j = 0; j < level.legs.size(); ++j)
-                if (level.legs[j].parent == level.legs[i].name) m_Children[static_cast<int>(i)].push_back(static_cast<int>(j));
+                if (level.legs[j].parent == level.legs[i].name)
+                    m_Children[static_cast<int>(i)].push_back(static_cast<int>(j));
         }
         // Rides and plane changes join the cells of their object line's keys (the tool checks their
         // geometry when it emits them).
@@ -132,8 +133,8 @@ public:
         r.finishReached = m_Done;
         if (m_Done) r.way = Way();
         char text[96];
-        std::snprintf(text, sizeof text, "leg %s column %d, row %d", m_Level.legs[static_cast<size_t>(best.leg)].name.c_str(),
-                      best.x, best.y);
+        std::snprintf(text, sizeof text, "leg %s column %d, row %d",
+                      m_Level.legs[static_cast<size_t>(best.leg)].name.c_str(), best.x, best.y);
         r.furthest = text;
         return r;
     }
@@ -148,7 +149,8 @@ private:
     }
     bool IsSpot(const Grid& g, int x, int y) const {
         if (x < 0 || x >= g.w || y < 0 || y >= g.h + 4) return false;
-        return Fits(g, x, y) && (g.Floor(x, y - 1) || (m_P.swim && g.Water(x, y)) || (g.Climbable(x, y) && ClimbOk(g, x, y)));
+        return Fits(g, x, y) &&
+               (g.Floor(x, y - 1) || (m_P.swim && g.Water(x, y)) || (g.Climbable(x, y) && ClimbOk(g, x, y)));
     }
     bool ClimbOk(const Grid& g, int x, int y) const {
         return (g.At(x, y) == 'H' && m_P.ladders) || (g.At(x, y) == 'N' && m_P.nets);
@@ -233,7 +235,8 @@ private:
             for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const int nx = s.x + dx, ny = s.y + dy;
                 if (g.Open(nx, ny) && (g.Water(nx, ny) || g.Climbable(nx, ny) || IsSpot(g, nx, ny)))
-                    if (IsSpot(g, nx, ny) || g.Water(nx, ny) || g.Climbable(nx, ny)) VisitLoose({s.leg, nx, ny});
+                    if (IsSpot(g, nx, ny) || g.Water(nx, ny) || g.Climbable(nx, ny))
+                        VisitLoose({s.leg, nx, ny});
             }
         }
         if (m_P.wallClimb && !crawling) {
@@ -289,8 +292,8 @@ private:
     void Arc(const Spot& s, float vx, int hold, bool fromWall) {
         const Grid& g = G(s.leg);
         float x = static_cast<float>(s.x) + 0.5f, y = static_cast<float>(s.y);
-        // From as far along the spot as the body stands on it: its middle a quarter past the cell's edge, where
-        // it is still over the cell.
+        // From as far along the spot as the body stands on it: its middle a quarter past the cell's edge,
+        // where it is still over the cell.
         if (vx != 0.0f) {
             const float edge = x + (vx > 0.0f ? 0.75f : -0.75f);
             const auto solidOrDeadly = [&](int cx, int cy) { return g.Solid(cx, cy) || g.Deadly(cx, cy); };
@@ -324,12 +327,15 @@ private:
                 y = ny;
             } else {
                 // Down: the first top the feet pass lands them.
-                const int x0 = static_cast<int>(std::floor(x - kHalfWidth)), x1 = static_cast<int>(std::floor(x + kHalfWidth - 1e-4f));
+                const int x0 = static_cast<int>(std::floor(x - kHalfWidth)),
+                          x1 = static_cast<int>(std::floor(x + kHalfWidth - 1e-4f));
                 int landed = -1000;
                 for (int cx = x0; cx <= x1; ++cx) {
-                    for (int cy = static_cast<int>(std::floor(y)) - 1; cy >= static_cast<int>(std::floor(ny)) - 1; --cy) {
+                    for (int cy = static_cast<int>(std::floor(y)) - 1;
+                         cy >= static_cast<int>(std::floor(ny)) - 1; --cy) {
                         const float topY = static_cast<float>(cy + 1);
-                        if (topY <= y + 1e-4f && topY >= ny - 1e-4f && g.Floor(cx, cy)) landed = std::max(landed, cy + 1);
+                        if (topY <= y + 1e-4f && topY >= ny - 1e-4f && g.Floor(cx, cy))
+                            landed = std::max(landed, cy + 1);
                     }
                 }
                 if (landed > -1000) {
@@ -341,7 +347,9 @@ private:
                         at = {s.leg, other, landed};
                         if (!IsSpot(g, other, landed)) return;
                     }
-                    if (Touches(g, x, static_cast<float>(landed), [&](int cx, int cy) { return g.Deadly(cx, cy); })) return;
+                    if (Touches(g, x, static_cast<float>(landed),
+                                [&](int cx, int cy) { return g.Deadly(cx, cy); }))
+                        return;
                     Visit(at);
                     return;
                 }
@@ -377,12 +385,15 @@ private:
     }
 
     bool Blocked(const Grid& g, float x, float y, float height) const {
-        return Touches(g, x, y, [&](int cx, int cy) { return g.Solid(cx, cy); }, height);
+        return Touches(
+            g, x, y, [&](int cx, int cy) { return g.Solid(cx, cy); }, height);
     }
     template <class F>
     bool Touches(const Grid&, float x, float y, F&& test, float height = kHeight) const {
-        const int x0 = static_cast<int>(std::floor(x - kHalfWidth + 1e-4f)), x1 = static_cast<int>(std::floor(x + kHalfWidth - 1e-4f));
-        const int y0 = static_cast<int>(std::floor(y + 1e-4f)), y1 = static_cast<int>(std::floor(y + height - 1e-4f));
+        const int x0 = static_cast<int>(std::floor(x - kHalfWidth + 1e-4f)),
+                  x1 = static_cast<int>(std::floor(x + kHalfWidth - 1e-4f));
+        const int y0 = static_cast<int>(std::floor(y + 1e-4f)),
+                  y1 = static_cast<int>(std::floor(y + height - 1e-4f));
         for (int cx = x0; cx <= x1; ++cx)
             for (int cy = y0; cy <= y1; ++cy)
                 if (test(cx, cy)) return true;
@@ -461,7 +472,8 @@ private:
         auto it = m_KeyCache.find(key);
         if (it == m_KeyCache.end()) {
             const std::vector<Spot> cells = KeyCells(key);
-            it = m_KeyCache.emplace(key, cells.empty() ? std::vector<Spot>{} : std::vector<Spot>{cells[0]}).first;
+            it = m_KeyCache.emplace(key, cells.empty() ? std::vector<Spot>{} : std::vector<Spot>{cells[0]})
+                     .first;
         }
         return it->second.empty() ? nullptr : &it->second[0];
     }
@@ -488,10 +500,8 @@ struct ReachRow {
     float rise;  // its highest rise of the feet
 };
 constexpr ReachRow kReachRows[] = {
-    {"", 28.9f, 24.9f, 22.2f, 18.5f, 10.56f},
-    {"Sprint", 42.3f, 36.4f, 32.5f, 27.2f, 10.56f},
-    {"Dash", 38.8f, 32.4f, 28.3f, 22.5f, 10.56f},
-    {"DoubleJump", 42.5f, 39.2f, 37.2f, 35.0f, 17.56f},
+    {"", 28.9f, 24.9f, 22.2f, 18.5f, 10.56f},        {"Sprint", 42.3f, 36.4f, 32.5f, 27.2f, 10.56f},
+    {"Dash", 38.8f, 32.4f, 28.3f, 22.5f, 10.56f},    {"DoubleJump", 42.5f, 39.2f, 37.2f, 35.0f, 17.56f},
     {"Jetpack", 68.1f, 65.4f, 63.8f, 62.1f, 26.47f},
 };
 
@@ -518,7 +528,7 @@ bool GapWithinRule(const LevelSource& level, int width, int deltaHeight) {
         reach = std::max(reach, DistanceAt(r, dh));
         // A plain jump steps up at most `step`; higher rises are ledges, at most 12.5 for a plain jump.
         rise = std::max(rise, r.ability[0] == '\0' ? (ledge ? kPlainRise + kSizedLedgeReach : step)
-                                                    : r.rise + (ledge ? kSizedLedgeReach : 0.0f));
+                                                   : r.rise + (ledge ? kSizedLedgeReach : 0.0f));
     }
     if (dh > rise && !Has(a, "WallJump")) return false;
     return static_cast<float>(width) <= std::floor(share * reach);
@@ -569,7 +579,9 @@ ReachProfile BoundProfile(const std::set<std::string>& a) {
     return p;
 }
 
-ReachResult FindRoute(const LevelSource& level, const ReachProfile& profile) { return Search(level, profile).Run(); }
+ReachResult FindRoute(const LevelSource& level, const ReachProfile& profile) {
+    return Search(level, profile).Run();
+}
 
 ReachReport CheckReach(const LevelSource& level) {
     ReachReport r;

@@ -24,8 +24,9 @@ struct ReachProfile {
     float runSpeed = 18.8f;   // units per second across the ground and in the air
     float jumpSpeed = 32.0f;  // take-off
     float gravity = 50.0f;
-    float cutSpeed = 30.0f;   // a released jump is cut once its rise is at most this
-    float extraRise = 0.0f;   // the highest a bound ability lifts a jump above a plain one (double jump, jetpack)
+    float cutSpeed = 30.0f;  // a released jump is cut once its rise is at most this
+    float extraRise =
+        0.0f;  // the highest a bound ability lifts a jump above a plain one (double jump, jetpack)
     float ledgeReach = 0.0f;  // how far above the feet a ledge's top is caught; 0: no ledge moves
     bool wallClimb = false;   // faces climbed by wall jumps (no overhang over them)
     bool crouch = false;      // passages 1 high crawled

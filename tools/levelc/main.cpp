@@ -30,10 +30,12 @@ void PrintReport(const velmar::levels::LevelSource& level, const velmar::levels:
     const velmar::levels::ReachReport reach = velmar::levels::CheckReach(level);
     std::printf("  the finish %s within the world's sizing rule%s%s\n",
                 reach.withinRule.finishReached ? "is reached" : "IS NOT REACHED",
-                reach.withinRule.finishReached ? "" : "; furthest: ", reach.withinRule.finishReached ? "" : reach.withinRule.furthest.c_str());
+                reach.withinRule.finishReached ? "" : "; furthest: ",
+                reach.withinRule.finishReached ? "" : reach.withinRule.furthest.c_str());
     for (const auto& skip : reach.shrines) {
-        std::printf("  without %s the finish %s\n", skip.abilities.c_str(),
-                    skip.without.finishReached ? "IS REACHED: the shrine's move can be skipped" : "is out of reach");
+        std::printf(
+            "  without %s the finish %s\n", skip.abilities.c_str(),
+            skip.without.finishReached ? "IS REACHED: the shrine's move can be skipped" : "is out of reach");
         if (skip.without.finishReached) std::printf("    by way of %s\n", skip.without.way.c_str());
     }
 }

@@ -79,7 +79,8 @@ public:
             m_Device.axes[axis] = 0;
         for (SceneObject* o : hero.GetScene().GetObjects()) {
             const std::string& id = o->GetFileId();
-            if (id.rfind("leg.", 0) == 0 && id.find('.', 4) == std::string::npos) m_Legs.push_back(id.substr(4));
+            if (id.rfind("leg.", 0) == 0 && id.find('.', 4) == std::string::npos)
+                m_Legs.push_back(id.substr(4));
         }
     }
 
