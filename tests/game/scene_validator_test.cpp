@@ -22,6 +22,7 @@
 #include "game/turn_on_teleporter.hpp"
 #include "level/backandforth.hpp"
 #include "levelc/content_build.hpp"
+#include "levelc/gap_report.hpp"
 #include "levelc/level_reach.hpp"
 #include "platform/animation/animator_component.hpp"
 #include "platform/engine.hpp"
@@ -177,15 +178,27 @@ TEST(SceneValidator, EveryBuildSceneLoadsAndEveryLevelHasStartFinishAndRoute) {
         CheckProps(engine.GetActiveScene());
     }
 
-    // The route: every gap of every level source is within reach of the abilities its world allows.
+    // The route: every gap of every level source is within the world's sizing of the abilities the hero has
+    // there, and so is every step where the report reads steps (world 3); every move a level teaches is
+    // needed at a gap the older moves cannot clear even at their bounds, where a gap can need it.
     std::string error;
     const auto content = levels::BuildContent(VELMAR_CONTENT_DIR, error);
     ASSERT_TRUE(content) << error;
     for (size_t i = 0; i < content->levels.size(); ++i) {
+        const levels::LevelSource& level = content->levels[i];
         for (const levels::Gap& g : content->expansions[i].gaps)
             EXPECT_TRUE(g.withinReach)
-                << content->levels[i].file << ": leg " << g.leg << " gap after column " << g.fromColumn
-                << " (" << g.width << " wide, rise " << g.deltaHeight << ")";
+                << level.file << ": leg " << g.leg << " gap after column " << g.fromColumn << " (" << g.width
+                << " wide, rise " << g.deltaHeight << ")";
+        if (levels::StepsChecked(level.world)) {
+            for (const levels::Gap& s : content->expansions[i].steps)
+                EXPECT_TRUE(s.withinReach) << level.file << ": leg " << s.leg << " step of " << s.deltaHeight
+                                           << " after column " << s.fromColumn;
+        }
+        for (const levels::TeachingCheck& t : content->expansions[i].teaching)
+            EXPECT_TRUE(!t.gateable || t.gates > 0)
+                << level.file << ": the older moves clear every gap on the way at their bounds, so " << t.move
+                << " can be skipped";
         char n[32];
         std::snprintf(n, sizeof n, "level%02d.json", content->levels[i].number);
         EXPECT_TRUE(std::filesystem::exists(scenes / n))

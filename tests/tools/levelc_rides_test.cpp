@@ -144,7 +144,8 @@ TEST(LevelSourceRides, GapsThatARideCrossesAreInReach) {
         if (g.leg == "a") crossed[g.fromColumn] = g.bridgedBy;
     EXPECT_EQ(crossed[4], "rope") << "the curved rope spans the first gap";
     EXPECT_EQ(crossed[16], "rope") << "and the rail the second";
-    // A gap too wide for world 2's plain jump is in reach when a rope crosses it, and only then.
+    // A gap too wide for world 2's plain jump is in reach when a rope crosses it, and only then (with the
+    // moves that jump farther locked).
     const std::string wide =
         "level 10 \"W\" world 2\nstars 50 65\nlock Sprint Dash DoubleJump Jetpack\nleg a\n"
         "| a                        b   |\n"

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "levelc/gap_report.hpp"
 #include "levelc/level_props.hpp"
 #include "levelc/level_reach.hpp"
+#include "levelc/reach_table.hpp"
 
 namespace velmar::levels {
 namespace {
@@ -121,15 +124,8 @@ int AppendBlock(std::vector<std::string>& rows, const std::vector<std::string>& 
 }  // namespace
 
 int MaxPlainGap(int world) {
-    // 0.65 / 0.75 / 0.85 of a full running jump's flat reach (24.8 units), rounded down.
-    switch (world) {
-        case 1:
-            return 16;
-        case 2:
-            return 18;
-        default:
-            return 21;
-    }
+    // The world's share of a running jump's flat reach, rounded down.
+    return static_cast<int>(SizingShare(world) * ReachRows().front().flat);
 }
 
 std::optional<LevelSource> ParseLevel(const std::string& text, const std::string& file, std::string& error) {
@@ -481,7 +477,7 @@ private:
 bool CheckObjectKinds(const LevelSource& level, std::string& error) {
     static const std::set<std::string> kRideKinds = {"rope",   "mover",  "path",    "balance",
                                                      "rotate", "launch", "teleport"};
-    static const std::set<std::string> kTeachingKinds = {"shrine", "sign"};
+    static const std::set<std::string> kTeachingKinds = {"shrine", "relock", "sign"};
     for (const ObjectEntry& e : level.objects) {
         const std::string kind = e.words.empty() ? "" : e.words[0];
         if (kRideKinds.count(kind) || kTeachingKinds.count(kind) || IsPropObjectKind(kind)) continue;
@@ -949,6 +945,72 @@ void BridgeGaps(const Leg& leg, std::vector<Gap>& gaps, size_t firstOfLeg, const
     }
 }
 
+// The gaps in the walkable surface, and its steps up higher than the world's plain step-up.
+void ReportGapsAndSteps(const LevelSource& level, const Leg& leg, const std::vector<int>& tops,
+                        std::vector<Gap>& gaps, std::vector<Gap>& steps) {
+    int lastGround = -1;
+    for (int c = 0; c < static_cast<int>(tops.size()); ++c) {
+        const int top = tops[static_cast<size_t>(c)];
+        if (top < 0) continue;
+        if (lastGround >= 0) {
+            const int dh = top - tops[static_cast<size_t>(lastGround)];
+            if (c - lastGround > 1) {
+                gaps.push_back({leg.name, lastGround, c - lastGround - 1, dh, false, ""});
+            } else if (dh > PlainStepUp(level.world)) {
+                steps.push_back({leg.name, lastGround, 0, dh, false, ""});
+            }
+        }
+        lastGround = c;
+    }
+}
+
+// A chimney's face to wall-jump from is within this many columns in front of the face it climbs, and solid
+// from this near the take-off's height to this near the top (a jump reaches it; the last wall jump carries
+// over the top).
+constexpr int kChimneyWidth = 6;
+constexpr int kChimneyReach = 6;
+// A ladder or net this near a step's face, from its foot to this near its top, climbs it.
+constexpr int kClimbableNearFace = 2;
+
+// Steps climbed by a ladder or net beside their face.
+void BridgeSteps(const Leg& leg, const std::vector<int>& tops, std::vector<Gap>& steps, size_t firstOfLeg) {
+    for (size_t i = firstOfLeg; i < steps.size(); ++i) {
+        Gap& s = steps[i];
+        const int low = tops[static_cast<size_t>(s.fromColumn)], high = low + s.deltaHeight;
+        const int face = s.fromColumn + 1;
+        for (int x = face - kClimbableNearFace - 1; x <= face + kClimbableNearFace && s.bridgedBy.empty();
+             ++x) {
+            for (const char kind : {'H', 'N'}) {
+                int bottom = -1, top = -1;
+                for (int y = 0; y < static_cast<int>(leg.rows.size()); ++y) {
+                    if (CellAt(leg.rows, x, y) != kind) continue;
+                    if (bottom < 0) bottom = y;
+                    top = y + 1;
+                }
+                if (bottom >= 0 && bottom <= low + 1 && top >= high - kClimbableNearFace)
+                    s.bridgedBy = kind == 'H' ? "ladder" : "net";
+            }
+        }
+    }
+}
+
+// A face to wall-jump from within a chimney's width in front of a step or of a gap's landing: a column
+// solid from near the take-off's height to near the landing's, with air on its side toward the landing.
+void FindFacingWalls(const Leg& leg, const std::vector<int>& tops, std::vector<Gap>& jumps, size_t first) {
+    for (size_t i = first; i < jumps.size(); ++i) {
+        Gap& g = jumps[i];
+        const int low = tops[static_cast<size_t>(g.fromColumn)], high = low + g.deltaHeight;
+        const int face = g.fromColumn + g.width + 1;
+        const int y0 = low + kChimneyReach, y1 = std::max(y0, high - kChimneyReach);
+        for (int x = face - 1 - kChimneyWidth; x < face - 1 && !g.facingWall; ++x) {
+            bool wall = x >= 0;
+            for (int y = y0; y <= y1 && wall; ++y)
+                wall = IsSolid(CellAt(leg.rows, x, y)) && !IsGround(CellAt(leg.rows, x + 1, y));
+            g.facingWall = wall;
+        }
+    }
+}
+
 void EmitClimbablesAndWater(Emitter& em, const std::string& legId, const Leg& leg) {
     EmitPlanks(em, legId, leg);
     EmitLadders(em, legId, leg);
@@ -1332,10 +1394,13 @@ struct RideObjects {
     }
 };
 
+// A ride whose span comes this near a step's face takes the hero up it.
+constexpr float kRideNearFace = 2.0f;
+
 // The rides, movers and plane changes of the objects list (other kinds belong to others); then every gap
-// one of them crosses counts as in reach.
+// one of them crosses, and every step beside one, counts as in reach.
 bool EmitRides(const LevelSource& level, const std::vector<Leg>& planes, Emitter& em, std::vector<Gap>& gaps,
-               std::string& error) {
+               std::vector<Gap>& steps, std::string& error) {
     RideObjects rides{level, planes, em, error, nullptr, {}};
     for (const ObjectEntry& e : level.objects) {
         if (e.words.empty()) continue;
@@ -1359,6 +1424,17 @@ bool EmitRides(const LevelSource& level, const std::vector<Leg>& planes, Emitter
                 g.bridgedBy = c.kind;
                 g.withinReach = true;
                 break;
+            }
+        }
+    }
+    // A step with a ride at its face (a lift up it, a rope over it).
+    for (Gap& s : steps) {
+        const float face = static_cast<float>(s.fromColumn + 1);
+        for (const RideObjects::Crossing& c : rides.crossings) {
+            if (s.bridgedBy.empty() && c.plane == s.leg && c.x0 < face + kRideNearFace &&
+                c.x1 > face - kRideNearFace) {
+                s.bridgedBy = c.kind;
+                s.withinReach = true;
             }
         }
     }
@@ -1508,16 +1584,94 @@ bool EmitSign(RideObjects& cells, Emitter& em) {
     return true;
 }
 
-// The shrines and signs of the objects list (other kinds belong to others).
+// The module names of a shrine or relock line, up to its `say`.
+std::vector<std::string> TriggerNames(const ObjectEntry& e) {
+    std::vector<std::string> names;
+    for (size_t i = 1; i < e.words.size() && e.words[i] != "say"; ++i) names.push_back(e.words[i]);
+    return names;
+}
+
+// `KEY relock NAME... [say "TEXT"]`: where a zone ends. The hero reaching the key's cell, at any height,
+// locks the named modules again (each one a shrine of the level unlocks); a dark stone behind the path
+// marks the place, with the text over it.
+bool EmitRelock(const LevelSource& level, RideObjects& cells, Emitter& em) {
+    const ObjectEntry& e = *cells.entry;
+    RideObjects::Cell at;
+    if (!cells.OneCell(e.key, "a relock", at)) return false;
+    const std::vector<std::string> names = TriggerNames(e);
+    if (names.empty()) return cells.Fail("a relock locks at least one ability: KEY relock NAME...");
+    const size_t say = std::find(e.words.begin(), e.words.end(), "say") - e.words.begin();
+    if (say < e.words.size() && say + 2 != e.words.size())
+        return cells.Fail("expected: KEY relock NAME... [say \"TEXT\"]");
+    for (const std::string& n : names) {
+        bool shrined = false;
+        for (const ObjectEntry& o : level.objects) {
+            if (o.words.empty() || o.words[0] != "shrine") continue;
+            const std::vector<std::string> unlocked = TriggerNames(o);
+            shrined = shrined || std::find(unlocked.begin(), unlocked.end(), n) != unlocked.end();
+        }
+        if (!shrined) return cells.Fail("the relock locks " + n + ", which no shrine of the level unlocks");
+    }
+    const std::string parent = RideObjects::PlaneId(*at.plane);
+    const std::string id = em.NextId(at.plane->name, "relock");
+    const float x = static_cast<float>(at.x) + 0.5f, y = static_cast<float>(at.y);
+    ojson items = ojson::array();
+    for (const std::string& n : names) items.push_back({{"m_AbilityName", n}, {"m_Lock", true}});
+    ojson volume = em.Object(id, "ZoneEnd", parent, x, y + kShrineCatchHeight * 0.5f, 0);
+    em.Trigger(volume, 1.0f, kShrineCatchHeight);
+    volume["components"] = ojson::array({{{"type", "AbilityUnlockTrigger"},
+                                          {"m_List", {{"m_List", items}}},
+                                          {"m_DisableAfterTriggering", true}}});
+    em.Add(std::move(volume));
+    em.Add(cells.Mesh(id + ".stone", "ZoneEndStone", parent, {x, y + 0.45f, kPropDepth}, {1.0f, 0.9f, 1.0f},
+                      {{"m_Surface", "Accent"},
+                       {"m_Color", RideObjects::Color(0.45f, 0.42f, 0.4f)},
+                       {"m_EdgeLines", false}}));
+    if (say < e.words.size()) {
+        ojson label = em.Object(id + ".text", "ZoneEndText", parent, x, y + 2.4f, kPropDepth);
+        label["components"] = ojson::array({{{"type", "TextLabel"},
+                                             {"m_Text", e.words[say + 1]},
+                                             {"m_Size", 0.8},
+                                             {"m_Color", {1.0, 1.0, 1.0, 0.9}}}});
+        em.Add(std::move(label));
+    }
+    return true;
+}
+
+// The shrines, zone ends and signs of the objects list (other kinds belong to others).
 bool EmitTeaching(const LevelSource& level, const std::vector<Leg>& planes, Emitter& em, std::string& error) {
     RideObjects cells{level, planes, em, error, nullptr, {}};
     for (const ObjectEntry& e : level.objects) {
         if (e.words.empty()) continue;
         cells.entry = &e;
         if (e.words[0] == "shrine" && !EmitShrine(level, cells, em)) return false;
+        if (e.words[0] == "relock" && !EmitRelock(level, cells, em)) return false;
         if (e.words[0] == "sign" && !EmitSign(cells, em)) return false;
     }
     return true;
+}
+
+// What the lock line locks, and where on the way the shrines unlock and the zone ends lock again. Called
+// once the objects were emitted, so every key marks one cell.
+AbilityPlan PlanAbilities(const LevelSource& level, const std::vector<Leg>& planes, Emitter& em) {
+    AbilityPlan plan;
+    plan.locked = level.locks;
+    std::string unused;
+    RideObjects cells{level, planes, em, unused, nullptr, {}};
+    for (const ObjectEntry& e : level.objects) {
+        if (e.words.empty() || (e.words[0] != "shrine" && e.words[0] != "relock")) continue;
+        cells.entry = &e;
+        RideObjects::Cell at;
+        if (!cells.OneCell(e.key, "a shrine", at)) continue;
+        const int plane = static_cast<int>(at.plane - planes.data());
+        for (const std::string& n : TriggerNames(e))
+            plan.changes.push_back({plane, at.x, n, e.words[0] == "relock"});
+    }
+    std::stable_sort(plan.changes.begin(), plan.changes.end(),
+                     [](const AbilityChange& a, const AbilityChange& b) {
+                         return a.plane != b.plane ? a.plane < b.plane : a.column < b.column;
+                     });
+    return plan;
 }
 
 }  // namespace
@@ -1665,20 +1819,15 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         }
 
         EmitChasms(em, legId, leg.name, leg.rows);
-        // Gaps in the walkable surface, checked against a plain running jump in this world.
+        // The gaps and steps in the walkable surface; what gets the hero over them is judged once the
+        // rides and the shrines are known.
         const std::vector<int> tops = GroundTops(leg.rows);
-        const size_t firstGap = out.gaps.size();
-        int lastGround = -1;
-        for (int c = 0; c < static_cast<int>(tops.size()); ++c) {
-            if (tops[static_cast<size_t>(c)] < 0) continue;
-            if (lastGround >= 0 && c - lastGround > 1) {
-                const int width = c - lastGround - 1;
-                const int dh = tops[static_cast<size_t>(c)] - tops[static_cast<size_t>(lastGround)];
-                out.gaps.push_back({leg.name, lastGround, width, dh, GapWithinRule(level, width, dh), ""});
-            }
-            lastGround = c;
-        }
+        const size_t firstGap = out.gaps.size(), firstStep = out.steps.size();
+        ReportGapsAndSteps(level, leg, tops, out.gaps, out.steps);
         BridgeGaps(leg, out.gaps, firstGap, tops);
+        FindFacingWalls(leg, tops, out.gaps, firstGap);
+        BridgeSteps(leg, tops, out.steps, firstStep);
+        FindFacingWalls(leg, tops, out.steps, firstStep);
         em.extent = std::max(
             em.extent, static_cast<float>(tops.size()) + std::fabs(static_cast<float>(leg.cornerColumn)));
     }
@@ -1687,11 +1836,15 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         return std::nullopt;
     }
     EmitRunOut(em, "leg." + finishLeg->name, finishLeg->name, finishLeg->rows, finishY);
-    if (!CheckObjectKinds(level, error) || !EmitRides(level, planes, em, out.gaps, error)) return std::nullopt;
+    if (!CheckObjectKinds(level, error) || !EmitRides(level, planes, em, out.gaps, out.steps, error))
+        return std::nullopt;
     if (!EmitTeaching(level, planes, em, error)) return std::nullopt;
     EmitLeadIn(em, "leg." + level.legs.front().name, level.legs.front().name, level.legs.front().rows);
     EmitterSink props(em);
     if (!EmitProps(level, props, error)) return std::nullopt;
+    std::vector<std::string> planeNames;
+    for (const Leg& p : planes) planeNames.push_back(p.name);
+    out.teaching = JudgeReach(level, PlanAbilities(level, planes, em), planeNames, out.gaps, out.steps);
 
     // One fall volume under everything, turning with the world.
     const float span = 2.0f * em.extent + 80.0f;
@@ -1759,8 +1912,21 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         } else if (!g.withinReach) {
             out.warnings.push_back("leg " + g.leg + ": gap of " + std::to_string(g.width) + " after column " +
                                    std::to_string(g.fromColumn) + " (rise " + std::to_string(g.deltaHeight) +
-                                   ") is beyond a plain jump in world " + std::to_string(level.world));
+                                   ") is beyond the moves unlocked there in world " +
+                                   std::to_string(level.world));
         }
+    }
+    for (const Gap& st : out.steps) {
+        if (!st.withinReach && StepsChecked(level.world))
+            out.warnings.push_back("leg " + st.leg + ": step of " + std::to_string(st.deltaHeight) +
+                                   " after column " + std::to_string(st.fromColumn) +
+                                   " is beyond the moves unlocked there in world " +
+                                   std::to_string(level.world));
+    }
+    for (const TeachingCheck& t : out.teaching) {
+        if (t.gateable && t.gates == 0)
+            out.warnings.push_back("no gap on the way needs " + t.move +
+                                   ": the older moves get everywhere it is taught for");
     }
     return out;
 }

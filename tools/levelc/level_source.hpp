@@ -37,6 +37,9 @@
 // `hover` places the hovering character (hover_hero: no gravity, flown with the movement input).
 // Props (trap doors, spike beds, fires, gates, enemies, collectibles, pads, braziers) are cells and object
 // lines too: see levelc/level_props.hpp.
+// Teaching a move: `u shrine NAME... [say "TEXT"]` unlocks modules the lock line locked once the hero reaches
+// u's column; `z relock NAME... [say "TEXT"]` locks them again there (the end of a zone a shrine opened);
+// `s sign "TEXT"` stands text behind the path.
 #include <map>
 #include <optional>
 #include <string>
@@ -103,20 +106,38 @@ struct Gap {
     int deltaHeight;  // landing height minus take-off height
     bool withinReach;
     // What lets the hero over a gap a jump cannot clear: "water" (swum across), "net" (crawled across),
-    // "rope", "mover", "launch" or "teleport"; empty when jumped.
+    // "rope", "mover", "launch" or "teleport" (and for a step "ladder"); empty when jumped.
     std::string bridgedBy = "";
+    // The first move of the reach table (older moves first) that clears it by the world's sizing rule, or
+    // "wall jumps" for a step in a chimney; empty when nothing does.
+    std::string needs = "";
+    // Only a move the level teaches clears it, and the older ones fail even at their bounds.
+    bool gate = false;
+    // A face to wall-jump from stands within a chimney's width in front of the step or the gap's landing.
+    bool facingWall = false;
+};
+
+// Whether a move the level's triggers unlock can be made necessary (a gap only it clears) and how many
+// gaps on the way are such gates.
+struct TeachingCheck {
+    std::string move;
+    bool gateable = false;  // one of its moves carries farther than every older move at its bound
+    int gates = 0;
 };
 
 struct Expansion {
     std::string sceneJson;  // the scene file
     std::vector<Gap> gaps;
+    // Steps up on the way higher than the world's plain step-up (width 0, fromColumn the column below).
+    std::vector<Gap> steps;
+    std::vector<TeachingCheck> teaching;  // per move the level's shrines teach
     std::vector<std::string> warnings;
 };
 
 // Expands a parsed level into a scene file (stable ids: leg.kind.n) and a gap report.
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error);
 
-// The widest flat gap a plain running jump must clear in a world (0.65 / 0.75 / 0.85 of the reach table).
+// The widest flat gap a plain running jump must clear in a world (0.65 / 0.75 / 0.85 of its measured reach).
 int MaxPlainGap(int world);
 
 }  // namespace velmar::levels

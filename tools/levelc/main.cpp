@@ -20,10 +20,19 @@ void PrintReport(const velmar::levels::LevelSource& level, const velmar::levels:
         level.course.empty() ? "level " + std::to_string(level.number) : "course " + level.course;
     std::printf("%s: %s \"%s\", %zu gaps\n", level.file.c_str(), what.c_str(), level.title.c_str(),
                 expansion.gaps.size());
-    for (const auto& g : expansion.gaps) {
-        std::printf("  leg %s after column %d: width %d, rise %d%s%s%s\n", g.leg.c_str(), g.fromColumn,
-                    g.width, g.deltaHeight, g.bridgedBy.empty() ? "" : ", across the ", g.bridgedBy.c_str(),
-                    g.withinReach ? "" : "  BEYOND A PLAIN JUMP");
+    auto line = [](const velmar::levels::Gap& g) {
+        std::string how =
+            g.bridgedBy.empty() ? (g.needs.empty() ? "" : ", " + g.needs) : ", by the " + g.bridgedBy;
+        if (g.gate) how += " (a gate: nothing older gets over)";
+        const std::string size = g.width > 0 ? "gap " + std::to_string(g.width) + ", rise" : "step up";
+        std::printf("  leg %s after column %d: %s %d%s%s\n", g.leg.c_str(), g.fromColumn, size.c_str(),
+                    g.deltaHeight, how.c_str(), g.withinReach ? "" : "  BEYOND REACH");
+    };
+    for (const auto& g : expansion.gaps) line(g);
+    for (const auto& s : expansion.steps) line(s);
+    for (const auto& t : expansion.teaching) {
+        std::printf("  teaches %s: %d gate%s%s\n", t.move.c_str(), t.gates, t.gates == 1 ? "" : "s",
+                    t.gateable ? "" : " (no gap can need it: the older moves reach as far at their bounds)");
     }
     for (const auto& w : expansion.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     if (!level.course.empty()) return;
