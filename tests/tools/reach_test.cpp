@@ -56,6 +56,8 @@ TEST(Reach, TheMovesRiseAsTheHerosSpeedsAndGravityGive) {
             if (std::string(c.move).starts_with("full jump, running")) {
                 ASSERT_TRUE(arc.distance[0]);
                 EXPECT_NEAR(*arc.distance[0], arc.takeoffSpeed * arc.airTime, 0.1f);
+                // A plain jump's top is halfway along it, within a step's travel.
+                EXPECT_NEAR(arc.apexDistance, *arc.distance[0] * 0.5f, arc.takeoffSpeed * kDt);
             }
         }
         EXPECT_TRUE(found) << c.move;

@@ -15,9 +15,10 @@ std::string Cell(const std::optional<float>& v) {
 }
 
 void Row(const std::string& name, const velmar::reach::Arc& arc, const std::string& note = "") {
-    std::printf("| %s | %.2f | %s | %s | %s | %s | %.2f s | %.1f |%s\n", name.c_str(), arc.maxHeight,
-                Cell(arc.distance[0]).c_str(), Cell(arc.distance[1]).c_str(), Cell(arc.distance[2]).c_str(),
-                Cell(arc.distance[3]).c_str(), arc.airTime, arc.takeoffSpeed, note.c_str());
+    std::printf("| %s | %.2f | %.1f | %s | %s | %s | %s | %.2f s | %.1f |%s\n", name.c_str(), arc.maxHeight,
+                arc.apexDistance, Cell(arc.distance[0]).c_str(), Cell(arc.distance[1]).c_str(),
+                Cell(arc.distance[2]).c_str(), Cell(arc.distance[3]).c_str(), arc.airTime, arc.takeoffSpeed,
+                note.c_str());
 }
 
 }  // namespace
@@ -25,8 +26,9 @@ void Row(const std::string& name, const velmar::reach::Arc& arc, const std::stri
 int main() {
     using namespace velmar::reach;
     std::string error;
-    std::printf("| Move | Max height | Flat | Δh +4 | Δh +8 | Δh −8 | Air time | Take-off speed |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| Move | Max height | Apex at | Flat | Δh +4 | Δh +8 | Δh −8 | Air time | Take-off speed |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const MoveSpec& move : TableMoves()) {
         const Arc arc = Measure(move, error);
         if (!error.empty()) {

@@ -193,7 +193,10 @@ Arc Measure(const MoveSpec& move, std::string& error) {
         lastJump = world.hero->GetLastJumpTime();
         if (view.takeoffStep < 0) continue;
         const Vec2 now = world.Position();
-        arc.maxHeight = std::max(arc.maxHeight, now.y - takeoff.y);
+        if (now.y - takeoff.y > arc.maxHeight) {
+            arc.maxHeight = now.y - takeoff.y;
+            arc.apexDistance = now.x - takeoff.x;
+        }
         // Coming down through a landing height: where between this step's start and end.
         if (now.y < before.y) {
             for (size_t i = 0; i < kLandingRises.size(); ++i) {

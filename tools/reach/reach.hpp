@@ -47,7 +47,8 @@ inline constexpr std::array<float, 4> kLandingRises = {0.0f, 4.0f, 8.0f, -8.0f};
 
 struct Arc {
     bool jumped = false;
-    float maxHeight = 0.0f;  // highest rise of the feet above the take-off
+    float maxHeight = 0.0f;     // highest rise of the feet above the take-off
+    float apexDistance = 0.0f;  // travel of the capsule centre from the take-off to where it is highest
     // Travel of the capsule centre from the take-off until it comes down through each landing rise (none
     // when the arc never reaches that height).
     std::array<std::optional<float>, kLandingRises.size()> distance;
