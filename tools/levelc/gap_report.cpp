@@ -44,10 +44,10 @@ Set UnlockedAt(const AbilityPlan& abilities, const Set& known, int plane, int co
 }
 
 // The first move in the table, of those the set holds, that clears the jump by the rule.
-const ReachRow* FirstClearing(const Set& set, int width, int rise, const JumpRule& rule, bool tricks) {
+const ReachRow* FirstClearing(const Set& set, const Gap& g, const JumpRule& rule, bool tricks) {
     for (const ReachRow& row : ReachRows()) {
         if (row.boundOnly && !tricks) continue;
-        if (Has(set, row.modules) && Clears(row, width, rise, rule)) return &row;
+        if (Has(set, row.modules) && Clears(row, g.width, g.deltaHeight, rule, g.faceAtLanding)) return &row;
     }
     return nullptr;
 }
@@ -97,8 +97,8 @@ std::vector<TeachingCheck> JudgeReach(const LevelSource& level, const AbilityPla
         for (const std::string& m : taught) older.erase(m);
         const JumpRule sizing = SizingRule(level.world, LedgesIn(unlocked));
         // The older moves first: a jump they clear is theirs, even where a taught move clears it too.
-        const ReachRow* row = FirstClearing(older, g.width, g.deltaHeight, sizing, false);
-        if (!row) row = FirstClearing(unlocked, g.width, g.deltaHeight, sizing, false);
+        const ReachRow* row = FirstClearing(older, g, sizing, false);
+        if (!row) row = FirstClearing(unlocked, g, sizing, false);
         if (!row && g.facingWall && WallJumpClimbs(unlocked)) {
             g.needs = "wall jumps";
             g.withinReach = true;
@@ -110,8 +110,7 @@ std::vector<TeachingCheck> JudgeReach(const LevelSource& level, const AbilityPla
         // Only a taught move clears it by the sizing rule; a gate if the older moves fail even at their
         // bounds. Any face is climbed by wall jumps, so only a gap can be a gate for a level with them.
         const bool climbedByWallJumps = step && WallJumpClimbs(older);
-        g.gate = !climbedByWallJumps &&
-                 !FirstClearing(older, g.width, g.deltaHeight, BoundRule(LedgesIn(older)), true);
+        g.gate = !climbedByWallJumps && !FirstClearing(older, g, BoundRule(LedgesIn(older)), true);
         if (!g.gate) return;
         for (TeachingCheck& c : checks)
             if (std::find(row->modules.begin(), row->modules.end(), c.move) != row->modules.end()) ++c.gates;

@@ -994,6 +994,20 @@ void BridgeSteps(const Leg& leg, const std::vector<int>& tops, std::vector<Gap>&
     }
 }
 
+// A landing whose front is solid this far down from its top can be clung to.
+constexpr int kClingFace = 4;
+
+// Whether each jump's landing has a solid face under its top.
+void FindLandingFaces(const Leg& leg, const std::vector<int>& tops, std::vector<Gap>& jumps, size_t first) {
+    for (size_t i = first; i < jumps.size(); ++i) {
+        Gap& g = jumps[i];
+        const int x = g.fromColumn + g.width + 1, top = tops[static_cast<size_t>(x)];
+        g.faceAtLanding = top >= kClingFace;
+        for (int y = top - kClingFace; y < top && g.faceAtLanding; ++y)
+            g.faceAtLanding = IsSolid(CellAt(leg.rows, x, y));
+    }
+}
+
 // A face to wall-jump from within a chimney's width in front of a step or of a gap's landing: a column
 // solid from near the take-off's height to near the landing's, with air on its side toward the landing.
 void FindFacingWalls(const Leg& leg, const std::vector<int>& tops, std::vector<Gap>& jumps, size_t first) {
@@ -1825,9 +1839,11 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         const size_t firstGap = out.gaps.size(), firstStep = out.steps.size();
         ReportGapsAndSteps(level, leg, tops, out.gaps, out.steps);
         BridgeGaps(leg, out.gaps, firstGap, tops);
-        FindFacingWalls(leg, tops, out.gaps, firstGap);
         BridgeSteps(leg, tops, out.steps, firstStep);
-        FindFacingWalls(leg, tops, out.steps, firstStep);
+        for (auto [jumps, first] : {std::pair{&out.gaps, firstGap}, {&out.steps, firstStep}}) {
+            FindFacingWalls(leg, tops, *jumps, first);
+            FindLandingFaces(leg, tops, *jumps, first);
+        }
         em.extent = std::max(
             em.extent, static_cast<float>(tops.size()) + std::fabs(static_cast<float>(leg.cornerColumn)));
     }

@@ -115,6 +115,8 @@ struct Gap {
     bool gate = false;
     // A face to wall-jump from stands within a chimney's width in front of the step or the gap's landing.
     bool facingWall = false;
+    // The landing's front is a solid face (not a plank or a beam) the hero can cling to.
+    bool faceAtLanding = false;
 };
 
 // Whether a move the level's triggers unlock can be made necessary (a gap only it clears) and how many

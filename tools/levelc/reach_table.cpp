@@ -6,6 +6,8 @@
 namespace velmar::levels {
 namespace {
 
+// What a wall jump and a double jump steered back add over where the hero clings to a face.
+constexpr float kFaceClimb = 7.6f;
 // A wall climb goes up any face at its climbing speed.
 constexpr float kClimbAnyHeight = 1.0e6f;
 // The sprint jump's row was measured taking off at 28.0; the sprint cruises as low as 25.8, so a jump asked
@@ -21,18 +23,25 @@ const std::vector<ReachRow>& ReachRows() {
     // the wall slide and the wall run unlocked).
     // clang-format off
     static const std::vector<ReachRow> rows = {
-        {"jump",                    {},                     10.56f, 24.9f, 22.2f, 18.5f, 28.9f},
-        {"dash",                    {"Dash"},               10.56f, 32.4f, 28.3f, 22.5f, 38.8f},
-        {"sprint jump",             {"Sprint"},             10.56f, 36.4f * kSprintLowShare, 32.5f * kSprintLowShare,
-                                                                    27.2f * kSprintLowShare, 42.3f * kSprintLowShare},
-        {"dash up",                 {"Dash"},               15.27f, 38.4f, 36.1f, 33.3f, 42.3f},
-        {"dash straight up",        {"Dash"},               19.86f, 36.9f, 35.1f, 33.2f, 39.9f},
-        {"double jump",             {"DoubleJump"},         17.56f, 39.2f, 37.2f, 35.0f, 42.5f},
-        {"double jump and dash",    {"DoubleJump", "Dash"}, 17.56f, 48.8f, 45.7f, 42.2f, 54.0f},
-        {"jetpack",                 {"Jetpack"},            26.47f, 65.4f, 63.8f, 62.1f, 68.1f},
-        {"wall run",                {"WallRun"},            32.47f, 0, 0, 0, 0},
-        {"wall climb",              {"WallClimb"},          kClimbAnyHeight, 0, 0, 0, 0},
-        {"double jump, re-pressed", {"DoubleJump"},         31.62f, 44.3f, 42.9f, 41.3f, 46.8f, true},
+        //                                                   height apex   flat   +4     +8     -8
+        {"jump",                    {},                     10.56f, 12.2f, 24.9f, 22.2f, 18.5f, 28.9f},
+        {"dash",                    {"Dash"},               10.56f, 12.2f, 32.4f, 28.3f, 22.5f, 38.8f},
+        {"sprint jump",             {"Sprint"},             10.56f, 17.9f * kSprintLowShare, 36.4f * kSprintLowShare,
+                                                                    32.5f * kSprintLowShare, 27.2f * kSprintLowShare,
+                                                                    42.3f * kSprintLowShare},
+        {"dash up",                 {"Dash"},               15.27f, 22.0f, 38.4f, 36.1f, 33.3f, 42.3f},
+        {"dash straight up",        {"Dash"},               19.86f, 20.3f, 36.9f, 35.1f, 33.2f, 39.9f},
+        {"double jump",             {"DoubleJump"},         17.56f, 22.9f, 39.2f, 37.2f, 35.0f, 42.5f},
+        {"double jump and dash",    {"DoubleJump", "Dash"}, 17.56f, 22.9f, 48.8f, 45.7f, 42.2f, 54.0f},
+        {"jetpack",                 {"Jetpack"},            26.47f, 45.5f, 65.4f, 63.8f, 62.1f, 68.1f},
+        {"wall run",                {"WallRun"},            32.47f, 0, 0, 0, 0, 0},
+        {"wall climb",              {"WallClimb"},          kClimbAnyHeight, 0, 0, 0, 0, 0},
+        {"double jump, re-pressed", {"DoubleJump"},         31.62f, 22.6f, 44.3f, 42.9f, 41.3f, 46.8f, true},
+        // Clinging to the face a double jump reaches (the wall slide holds him and gives the double jump
+        // back), a wall jump and a second double jump steered back bring the feet 7.6 over the cling
+        // (velmar-route on a 48-high face).
+        {"double jump, then off the face", {"DoubleJump", "WallJump", "WallSlide"},
+                                                            17.56f, 22.9f, 39.2f, 37.2f, 35.0f, 42.5f, false, kFaceClimb},
     };
     // clang-format on
     return rows;
@@ -69,7 +78,7 @@ JumpRule BoundRule(bool ledges) {
 
 float ReachAt(const ReachRow& row, float rise) {
     if (rise <= -8.0f) return row.down8;
-    if (rise >= row.height) return 0.0f;
+    if (rise > row.height) return 0.0f;
     struct Point {
         float rise, distance;
     };
@@ -82,14 +91,20 @@ float ReachAt(const ReachRow& row, float rise) {
         }
         last = p;
     }
-    // Above the highest measured rise: down to nothing at the move's height.
+    // Above the highest measured rise: on to where the arc tops out.
     const float t = (rise - last.rise) / (row.height - last.rise);
-    return last.distance * (1.0f - t);
+    return last.distance + (row.apex - last.distance) * t;
 }
 
-bool Clears(const ReachRow& row, int width, int rise, const JumpRule& rule) {
+bool Clears(const ReachRow& row, int width, int rise, const JumpRule& rule, bool face) {
     const float r = static_cast<float>(rise);
     const float ledge = rule.ledges ? rule.ledgeReach : 0.0f;
+    if (row.faceClimb > 0.0f) {
+        // Anywhere the arc meets the face, then the climb off it.
+        const float climb = (rule.sizing ? rule.share : 1.0f) * row.faceClimb + ledge;
+        return face && r <= row.height + climb &&
+               static_cast<float>(width) <= rule.share * ReachAt(row, std::max(r - climb, 0.0f));
+    }
     if (IsClimb(row)) {
         // Up a face from its foot: the share of the climb, then a ledge over its top.
         const float reach = (rule.sizing ? rule.share : 1.0f) * row.height + ledge;

@@ -14,10 +14,14 @@ struct ReachRow {
     std::string name;
     std::vector<std::string> modules;  // every one must be unlocked for the move
     float height = 0;                  // highest rise of the feet
+    float apex = 0;                    // travel of the middle from the take-off to that height
     // Travel of the capsule's middle before it comes down to a landing level, 4 and 8 higher and 8 lower.
     // All 0 for a climb, which only goes up a face.
     float flat = 0, up4 = 0, up8 = 0, down8 = 0;
     bool boundOnly = false;  // a trick, never asked for: skip checks only
+    // A move that reaches a face in its arc and climbs on from there: the rise it adds over the height it
+    // clings at (0: it lands).
+    float faceClimb = 0;
 };
 
 // Weakest first: the report names the first move that clears a jump.
@@ -43,11 +47,12 @@ struct JumpRule {
 JumpRule SizingRule(int world, bool ledges);
 JumpRule BoundRule(bool ledges);
 
-// The distance a move carries landing `rise` higher (lower when negative): through the measured rises,
-// falling to 0 at its height, the 8-lower figure held for deeper drops.
+// The distance a move carries landing `rise` higher (lower when negative): through the measured rises, on
+// to where it tops out at its height, the 8-lower figure held for deeper drops.
 float ReachAt(const ReachRow& row, float rise);
 
-// Whether the move gets over a gap `width` columns wide (0: a step up a face) onto ground `rise` higher.
-bool Clears(const ReachRow& row, int width, int rise, const JumpRule& rule);
+// Whether the move gets over a gap `width` columns wide (0: a step up a face) onto ground `rise` higher;
+// `face`: the landing is a solid face it can cling to.
+bool Clears(const ReachRow& row, int width, int rise, const JumpRule& rule, bool face = false);
 
 }  // namespace velmar::levels
