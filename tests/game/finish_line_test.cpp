@@ -161,6 +161,8 @@ std::optional<InputTrack> JumpOverTheLine(int level, const InputTrack& route) {
         RunUntil(run, takeOver + kJumpSteps, [&](int64_t step) {
             const std::optional<float> ahead = LineAhead(run);
             const float vx = collider->GetVelocity().x;
+            // Only steps after the takeover can take the press (a dash carries him past the nearer takeovers).
+            if (step < takeOver) return;
             if (!ahead || *ahead <= 0.0f || !collider->IsGrounded() || vx <= 1.0f) return;
             const float feet = run.hero->GetPosition().y - 1.0f - lineGround;
             const float atLine = feet + JumpHeight(*ahead / vx);
