@@ -84,8 +84,12 @@ void CameraLookAhead::Place(bool snap) {
 
     // Ahead in the running direction, by a share of the picture's half width that grows with his speed.
     const float vx = collider ? collider->GetVelocity().x : 0.0f;
+    // Faster than that (a dash), the follow trails him by more: the lead grows by that much more trail, so he
+    // stays where a full run puts him.
+    const float beyond = std::max(std::fabs(vx) - m_LookAheadSpeed, 0.0f) * (vx < 0.0f ? -1.0f : 1.0f);
     const float wantLead =
-        std::clamp(vx / std::max(m_LookAheadSpeed, 1e-3f), -1.0f, 1.0f) * m_LookAheadShare * view.halfWidth;
+        std::clamp(vx / std::max(m_LookAheadSpeed, 1e-3f), -1.0f, 1.0f) * m_LookAheadShare * view.halfWidth +
+        beyond * m_FollowTime;
     if (snap) {
         const SceneObject* anchor = m_Player->GetChild(0);
         const float facing = anchor && anchor->GetLocalScale().x < 0.0f ? -1.0f : 1.0f;
