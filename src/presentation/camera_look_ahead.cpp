@@ -87,9 +87,21 @@ void CameraLookAhead::Place(bool snap) {
     // Faster than that (a dash), the follow trails him by more: the lead grows by that much more trail, so he
     // stays where a full run puts him.
     const float beyond = std::max(std::fabs(vx) - m_LookAheadSpeed, 0.0f) * (vx < 0.0f ? -1.0f : 1.0f);
-    const float wantLead =
+    float wantLead =
         std::clamp(vx / std::max(m_LookAheadSpeed, 1e-3f), -1.0f, 1.0f) * m_LookAheadShare * view.halfWidth +
         beyond * m_FollowTime;
+    // On a wall in the air (running or climbing up it, sliding down it) he goes over it or off it, so the
+    // camera looks past it as at a full run: topping the wall he runs on with the way ahead in view.
+    if (ControlledCapsuleCollider* wall = m_Collider.Get(); wall && !grounded && std::fabs(vx) < 1.0f &&
+                                                            wall->GetSideCastInfo().m_HasHitSide &&
+                                                            wall->IsPartiallyTouchingWall()) {
+        const float normalX = wall->GetSideCastInfo().GetSideNormal().x;
+        if (std::fabs(normalX) > 0.5f)
+            wantLead = (normalX < 0.0f ? 1.0f : -1.0f) * m_LookAheadShare * view.halfWidth;
+    } else if (collider && !grounded && std::fabs(vx) < 1.0f) {
+        // Still in the air off a wall (hanging from a ledge, pulled over its edge): the lead holds.
+        wantLead = m_Lead;
+    }
     if (snap) {
         const SceneObject* anchor = m_Player->GetChild(0);
         const float facing = anchor && anchor->GetLocalScale().x < 0.0f ? -1.0f : 1.0f;
