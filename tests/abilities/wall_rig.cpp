@@ -4,6 +4,7 @@
 
 #include "abilities/edge_climb_module.hpp"
 #include "abilities/edge_jump_module.hpp"
+#include "abilities/jetpack_module.hpp"
 #include "abilities/ledge_hang_module.hpp"
 #include "abilities/wall_climb_module.hpp"
 #include "abilities/wall_jump_module.hpp"
@@ -65,6 +66,16 @@ AbilityModule* MakeTemplate(SceneObject& o, const std::string& name) {
         auto* j = o.AddComponent<EdgeJumpModule>();
         j->m_JumpVelocity = 24.0f;
         m = j, priority = 75;
+    } else if (name == "Jetpack") {
+        auto* j = o.AddComponent<JetpackModule>();
+        j->m_JetpackForce = 80.0f;
+        j->m_MaxUpwardsVelocity = 12.0f;
+        j->m_MinUpwardsVelocity = -4.0f;
+        j->m_MaxFuel = 1.5f;
+        j->m_FuelConsumptionRate = 1.0f;
+        j->m_FuelRegenerationRate = 1.5f;
+        j->m_RefuelWhileTouchingWall = true;
+        m = j, priority = 40;
     }
     if (m) {
         m->m_ModuleName = name;

@@ -20,7 +20,8 @@ public:
     explicit WallRig(const std::function<void(TestCourse&)>& a_Build);
 
     // Adds a module template with the hero's name, priority and values ("WallStick", "WallSlide",
-    // "WallJump", "WallRun", "WallClimb", "LedgeHang", "EdgeClimb", "EdgeJump"); call before Start.
+    // "WallJump", "WallRun", "WallClimb", "LedgeHang", "EdgeClimb", "EdgeJump", "Jetpack"); call before
+    // Start.
     AbilityModule* Add(const std::string& a_Name);
     template <class T>
     T* AddAs(const std::string& a_Name) {
