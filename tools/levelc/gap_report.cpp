@@ -62,6 +62,8 @@ bool Uses(const ReachRow& row, const std::vector<std::string>& taught) {
 
 bool StepsChecked(int world) { return world == 3; }
 
+bool GridReachSized(int world) { return world != 3; }
+
 bool AbilityPlan::IsUnlocked(const std::string& name, int plane, int column) const {
     bool locked = std::find(this->locked.begin(), this->locked.end(), name) != this->locked.end();
     for (const AbilityChange& c : changes) {

@@ -15,6 +15,11 @@ namespace velmar::levels {
 // the roof; world 3's temples run under open sky, where the top is the way.
 bool StepsChecked(int world);
 
+// Whether the grid search's question of a finish within the sizing rule (levelc/level_reach.hpp) answers for
+// a world: its sized profile knows plain jumps, ledges and wall jumps, so world 3's double jumps, dashes and
+// jetpack are judged here instead, gap by gap and step by step.
+bool GridReachSized(int world);
+
 // A lock line and what the level's triggers unlock and lock again, in the order of the way (planes in the
 // expansion's order, then columns).
 struct AbilityChange {
