@@ -10,6 +10,7 @@
 #include <string>
 
 #include "levelc/content_build.hpp"
+#include "levelc/gap_report.hpp"
 #include "levelc/level_reach.hpp"
 #include "levelc/level_source.hpp"
 
@@ -37,10 +38,15 @@ void PrintReport(const velmar::levels::LevelSource& level, const velmar::levels:
     for (const auto& w : expansion.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     if (!level.course.empty()) return;
     const velmar::levels::ReachReport reach = velmar::levels::CheckReach(level);
-    std::printf("  the finish %s within the world's sizing rule%s%s\n",
-                reach.withinRule.finishReached ? "is reached" : "IS NOT REACHED",
-                reach.withinRule.finishReached ? "" : "; furthest: ",
-                reach.withinRule.finishReached ? "" : reach.withinRule.furthest.c_str());
+    if (!velmar::levels::GridReachSized(level.world)) {
+        std::printf(
+            "  the gaps and steps above size the way (the grid search's sized jumps are plain ones)\n");
+    } else {
+        std::printf("  the finish %s within the world's sizing rule%s%s\n",
+                    reach.withinRule.finishReached ? "is reached" : "IS NOT REACHED",
+                    reach.withinRule.finishReached ? "" : "; furthest: ",
+                    reach.withinRule.finishReached ? "" : reach.withinRule.furthest.c_str());
+    }
     for (const auto& skip : reach.shrines) {
         std::printf(
             "  without %s the finish %s\n", skip.abilities.c_str(),
