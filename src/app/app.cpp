@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -45,6 +46,12 @@
 
 namespace velmar {
 namespace {
+
+std::string ShortNumber(double v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, end);
+}
 
 // Scene 0 menu, 1 results, 2..25 levels 1..24.
 std::vector<BuildEntry> GameBuildList(const std::string& contentDir) {
@@ -93,15 +100,24 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
             Log::Error(error);
             return std::nullopt;
         }
-        // A replay must run with the seed and step length it was recorded with.
+        // A replay must run with the seed and step length it was recorded with; a step length asked for on
+        // the command line that differs would silently give another run.
+        if (options.fixedStepGiven && track->fixedStep != options.fixedStep) {
+            Log::Error(options.inputTrack + ": the track was recorded with fixed_step " +
+                       ShortNumber(track->fixedStep) + " s, not the --fixed-step " +
+                       ShortNumber(options.fixedStep) + " given; leave --fixed-step out to replay it");
+            return std::nullopt;
+        }
         if (track->fixedStep != engine.GetClock().GetFixedStep()) {
-            Log::Info("Using the track's fixed step " + std::to_string(track->fixedStep));
+            Log::Info("Using the track's fixed step " + ShortNumber(track->fixedStep));
             if (!engine.GetClock().SetFixedStep(track->fixedStep)) {
                 Log::Error(options.inputTrack + ": fixed_step is out of range");
                 return std::nullopt;
             }
         }
         engine.GetRandom().Seed(track->seed);
+        // A run recorded from the middle of a session starts where it began, with the same clocks.
+        engine.GetClock().StartAfterStep(static_cast<uint64_t>(track->firstStep - 1));
         auto device = std::make_unique<ScriptedInputDevice>(std::move(*track));
         run.scripted = device.get();
         engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
@@ -188,15 +204,60 @@ std::unique_ptr<Window> OpenWindow(Engine& engine, bool offscreen, int width, in
 uint64_t StepLimit(const AppOptions& options, const Engine& engine, const RunSetup& run) {
     const double step = engine.GetClock().GetFixedStep();
     const int64_t most = kMaxRunSteps;
-    if (options.steps > 0) return static_cast<uint64_t>(std::min(options.steps, most));
+    // Counted from where the run starts (a replay of a level entered after the menu starts late).
+    const uint64_t start = engine.GetClock().GetStepCount();
+    if (options.steps > 0) return start + static_cast<uint64_t>(std::min(options.steps, most));
     if (options.seconds > 0.0) {
-        return static_cast<uint64_t>(
-            std::clamp<double>(std::llround(options.seconds / step), 1.0, static_cast<double>(most)));
+        return start + static_cast<uint64_t>(std::clamp<double>(std::llround(options.seconds / step), 1.0,
+                                                                static_cast<double>(most)));
     }
     // A replay without a limit runs to the end of its track.
-    if (run.scripted)
-        return static_cast<uint64_t>(std::clamp<int64_t>(run.scripted->Track().EndStep() - 1, 0, most));
-    return static_cast<uint64_t>(std::llround(60.0 / step));
+    if (run.scripted) {
+        return static_cast<uint64_t>(
+            std::clamp<int64_t>(run.scripted->Track().EndStep() - 1, 0, static_cast<int64_t>(start) + most));
+    }
+    return start + static_cast<uint64_t>(std::llround(60.0 / step));
+}
+
+// Where a replay started without --level or --scene goes: the scene its track's header names.
+struct TrackScene {
+    int level = 0;        // 1..24: started as --level starts it
+    int buildIndex = -1;  // another scene of the build list (the menu, the results)
+    std::string file;     // a scene file outside the build list
+};
+
+// A build list name ("level03", "menu"), a scene file path (as given, else from the content tree's parent,
+// where the repository's tracks name their courses from), or a course name (content/scenes/NAME.json).
+std::optional<TrackScene> FindTrackScene(const Engine& engine, const std::string& scene, std::string& error) {
+    TrackScene target;
+    const int index = engine.FindBuildIndex(scene);
+    if (index >= 0) {
+        const int level = index - kFirstLevelBuildIndex + 1;
+        if (level >= 1 && level <= kLevelCount) {
+            target.level = level;
+        } else {
+            target.buildIndex = index;
+        }
+        return target;
+    }
+    const std::filesystem::path content(VELMAR_CONTENT_DIR);
+    std::vector<std::filesystem::path> candidates;
+    if (scene.find('/') != std::string::npos || scene.ends_with(".json")) {
+        candidates.push_back(scene);
+        if (std::filesystem::path(scene).is_relative()) candidates.push_back(content.parent_path() / scene);
+    } else {
+        candidates.push_back(content / "scenes" / (scene + ".json"));
+    }
+    for (const std::filesystem::path& file : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            target.file = file.string();
+            return target;
+        }
+    }
+    error = "the track's scene \"" + scene + "\" is no scene of the game and no scene file (tried " +
+            candidates.front().string() + ")";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -214,20 +275,35 @@ std::optional<RunSetup> PrepareRun(Engine& engine, const AppOptions& options) {
     std::optional<RunSetup> run = InstallServices(engine, options);
     if (!run) return std::nullopt;
 
+    std::string sceneFile = options.sceneFile;
+    int level = options.level;
+    int buildIndex = 0;
+    if (sceneFile.empty() && level == 0 && run->scripted) {
+        // A replay on its own plays the scene it was recorded in.
+        std::string error;
+        const std::optional<TrackScene> target = FindTrackScene(engine, run->scripted->Track().scene, error);
+        if (!target) {
+            Log::Error(options.inputTrack + ": " + error);
+            return std::nullopt;
+        }
+        sceneFile = target->file;
+        level = target->level;
+        if (target->buildIndex >= 0) buildIndex = target->buildIndex;
+    }
     bool loaded = false;
-    if (!options.sceneFile.empty()) {
-        loaded = engine.LoadSceneFile(options.sceneFile);
-    } else if (options.level > 0) {
+    if (!sceneFile.empty()) {
+        loaded = engine.LoadSceneFile(sceneFile);
+    } else if (level > 0) {
         // As the level selection starts it, so that the finish and the results credit this level.
-        if (PrefsStore* prefs = FindPrefs(engine)) prefs->SetInt(prefkey::kLevelAt, options.level + 1);
+        if (PrefsStore* prefs = FindPrefs(engine)) prefs->SetInt(prefkey::kLevelAt, level + 1);
         // And signed in to the game services as the menu does, so the results put the time on the board.
         if (GameServicesClient* client = engine.GetService<GameServicesClient>()) {
             client->Activate();
             client->Authenticate(nullptr);
         }
-        loaded = engine.LoadScene(options.level + 1);
+        loaded = engine.LoadScene(level + 1);
     } else {
-        loaded = engine.LoadScene(0);
+        loaded = engine.LoadScene(buildIndex);
     }
     if (!loaded) return std::nullopt;
     return run;
@@ -247,7 +323,8 @@ int RunGame(const AppOptions& options) {
     if (!run) return 1;
     if (!options.recordTrack.empty()) {
         run->recording = &engine.AddService<InputRecording>(std::make_unique<InputRecording>(
-            engine.GetActiveScene().GetName(), options.seed, engine.GetClock().GetFixedStep()));
+            engine.GetActiveScene().GetName(), options.seed, engine.GetClock().GetFixedStep(),
+            static_cast<int64_t>(engine.GetClock().GetStepCount()) + 1));
     }
 
     std::unique_ptr<Window> window;

@@ -30,6 +30,8 @@ struct AppOptions {
     std::string screenshot;
     std::string dataDir;
     double fixedStep = 0.02;
+    // --fixed-step was given: a replayed track recorded at another step length is refused, not followed.
+    bool fixedStepGiven = false;
     std::string reportFile;
     std::string hashTraceFile;
     // Headless: the mixer's output of the run, as a WAV file.

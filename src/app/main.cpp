@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
             "SEED", "SEED"));
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame")->check(kWritableFile);
     cli.add_option("--data-dir", options.dataDir, "directory for progress and boards (default: $XDG_DATA_HOME/velmar)");
-    cli.add_option("--fixed-step", options.fixedStep, "fixed step length in seconds (default 0.02)")
+    auto* fixedStep = cli.add_option("--fixed-step", options.fixedStep, "fixed step length in seconds (default 0.02)")
         ->check(Between(velmar::kMinFixedStep, velmar::kMaxFixedStep, "--fixed-step"));
     cli.add_option("--report", options.reportFile, "write a JSON summary of the run")->check(kWritableFile);
     cli.add_option("--hash-trace", options.hashTraceFile,
@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
         cli.exit(e);
         return 2;
     }
+    options.fixedStepGiven = fixedStep->count() > 0;
     if (!windowSize.empty()) ParseWindowSize(windowSize, options.windowWidth, options.windowHeight);
     if (!seed.empty()) ParseSeed(seed, options.seed);
     return velmar::RunApp(options);

@@ -4,14 +4,14 @@
 
 namespace velmar {
 
-InputRecording::InputRecording(std::string scene, uint64_t seed, double fixedStep)
-    : m_Scene(std::move(scene)), m_Seed(seed), m_FixedStep(fixedStep) {}
+InputRecording::InputRecording(std::string scene, uint64_t seed, double fixedStep, int64_t firstStep)
+    : m_Scene(std::move(scene)), m_Seed(seed), m_FixedStep(fixedStep), m_FirstStep(firstStep) {}
 
 void InputRecording::RecordStep(PlayerInput& input) {
     if (!m_Recorder) {
         m_Input = &input;
         m_Recorder = std::make_unique<TrackRecorder>(m_Scene, m_Seed, m_FixedStep, input.GetAxisNames(),
-                                                     input.GetButtonNames());
+                                                     input.GetButtonNames(), m_FirstStep);
     }
     if (m_Input.Get() != &input) return;
     input.GetLatchedValues(m_Axes, m_Buttons);
@@ -21,7 +21,7 @@ void InputRecording::RecordStep(PlayerInput& input) {
 
 bool InputRecording::Save(const std::filesystem::path& file) const {
     if (m_Recorder) return m_Recorder->Save(file);
-    return TrackRecorder(m_Scene, m_Seed, m_FixedStep, {}, {}).Save(file);
+    return TrackRecorder(m_Scene, m_Seed, m_FixedStep, {}, {}, m_FirstStep).Save(file);
 }
 
 }  // namespace velmar

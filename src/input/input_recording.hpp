@@ -17,7 +17,8 @@ class PlayerInput;
 
 class InputRecording final : public EngineService {
 public:
-    InputRecording(std::string scene, uint64_t seed, double fixedStep);
+    // `firstStep`: the first step to record (the step after the one the scene loaded at).
+    InputRecording(std::string scene, uint64_t seed, double fixedStep, int64_t firstStep = 1);
 
     // Called by a player input right after its latch.
     void RecordStep(PlayerInput& input);
@@ -31,6 +32,7 @@ private:
     std::string m_Scene;
     uint64_t m_Seed;
     double m_FixedStep;
+    int64_t m_FirstStep;
     Ref<PlayerInput> m_Input;
     std::unique_ptr<TrackRecorder> m_Recorder;
     std::vector<float> m_Axes;

@@ -10,6 +10,11 @@ bool Clock::SetFixedStep(double seconds) {
     return true;
 }
 
+void Clock::StartAfterStep(uint64_t steps) {
+    m_StepCount = steps;
+    m_FrameTime = static_cast<double>(steps) * m_FixedStep;
+}
+
 void Clock::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) return;
     m_TimeScale = scale;

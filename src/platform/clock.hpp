@@ -17,6 +17,9 @@ class Clock {
 public:
     // Returns false (and changes nothing) for a step outside [kMinFixedStep, kMaxFixedStep] or not a number.
     bool SetFixedStep(double seconds);
+    // Before the first step: the run starts as if `steps` steps had already run (the clocks at steps x step
+    // length), so a replay of a run recorded from the middle of a session sees the same fixed-step clock.
+    void StartAfterStep(uint64_t steps);
     double GetFixedStep() const { return m_FixedStep; }
     float GetFixedStepF() const { return static_cast<float>(m_FixedStep); }
 

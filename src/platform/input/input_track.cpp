@@ -156,6 +156,10 @@ private:
                 return FailB(error, "fixed_step must be one number of seconds from " +
                                         ShortNumber(kMinFixedStep) + " to " + ShortNumber(kMaxFixedStep));
             }
+        } else if (key == "first_step") {
+            if (t.size() != 2 || !ParseNumber(t[1], track.firstStep) || track.firstStep < 1) {
+                return FailB(error, "first_step must be one step number (1 or more)");
+            }
         } else if (key == "axes") {
             return ParseNames(t, track.axisNames, error);
         } else if (key == "buttons") {
@@ -179,8 +183,12 @@ private:
             return FailB(error, "count \"" + std::string(t[1]) + "\" is not a positive whole number");
         if (run.start > INT64_MAX - run.count)
             return FailB(error, "the steps run past the largest step number");
+        if (track.runs.empty() && run.start < track.firstStep) {
+            return FailB(error, "step " + std::to_string(run.start) + " comes before the track's first step " +
+                                    std::to_string(track.firstStep));
+        }
         const int64_t previousEnd =
-            track.runs.empty() ? 1 : track.runs.back().start + track.runs.back().count;
+            track.runs.empty() ? track.firstStep : track.runs.back().start + track.runs.back().count;
         if (run.start < previousEnd) {
             return FailB(error, "step " + std::to_string(run.start) +
                                     " comes before the end of the previous line (step " +
@@ -241,7 +249,9 @@ bool TrackStep::operator==(const TrackStep& o) const {
     return true;
 }
 
-int64_t InputTrack::EndStep() const { return runs.empty() ? 1 : runs.back().start + runs.back().count; }
+int64_t InputTrack::EndStep() const {
+    return runs.empty() ? firstStep : runs.back().start + runs.back().count;
+}
 
 TrackStep InputTrack::Neutral() const {
     return {std::vector<float>(axisNames.size(), 0.0f), std::vector<StepButtonState>(buttonNames.size())};
@@ -282,6 +292,7 @@ std::string FormatTrack(const InputTrack& track) {
     char step[40];
     auto [p, ec] = std::to_chars(step, step + sizeof step, track.fixedStep);
     out += "fixed_step " + std::string(step, p) + "\n";
+    if (track.firstStep != 1) out += "first_step " + std::to_string(track.firstStep) + "\n";
     out += "axes";
     for (const std::string& n : track.axisNames) out += " " + n;
     out += "\nbuttons";

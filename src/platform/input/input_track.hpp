@@ -15,7 +15,9 @@
 //
 // A data line is `start_step count` then one value per axis, then the buttons of those steps: `Name` held,
 // `+Name` pressed on that step (and held), `-Name` released on that step. Steps are the engine's step count
-// (the first fixed step of a run is 1); steps no line covers are neutral.
+// (the first fixed step of a run is 1); steps no line covers are neutral. An optional header line
+// `first_step N` says the run began at step N (a level played after the menu): a replay starts its clocks
+// there, and no step line may come before it.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -45,11 +47,13 @@ struct InputTrack {
     std::string scene;
     uint64_t seed = 0;
     double fixedStep = 0.02;
+    // The run's first step (1 for a run from the program's start).
+    int64_t firstStep = 1;
     std::vector<std::string> axisNames;
     std::vector<std::string> buttonNames;
     std::vector<TrackRun> runs;  // ascending and not overlapping
 
-    // One past the last step a line covers (1 for an empty track).
+    // One past the last step a line covers (firstStep for an empty track).
     int64_t EndStep() const;
     // The values of a step: its run's, or neutral (zero axes, nothing held) where no line covers it.
     TrackStep StepValues(int64_t step) const;

@@ -8,8 +8,11 @@
 namespace velmar {
 
 TrackRecorder::TrackRecorder(std::string scene, uint64_t seed, double fixedStep,
-                             std::vector<std::string> axisNames, std::vector<std::string> buttonNames) {
+                             std::vector<std::string> axisNames, std::vector<std::string> buttonNames,
+                             int64_t firstStep)
+    : m_LastStep(firstStep - 1) {
     m_Track.scene = std::move(scene);
+    m_Track.firstStep = firstStep;
     m_Track.seed = seed;
     m_Track.fixedStep = fixedStep;
     m_Track.axisNames = std::move(axisNames);

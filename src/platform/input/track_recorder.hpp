@@ -9,8 +9,9 @@ namespace velmar {
 
 class TrackRecorder {
 public:
+    // `firstStep`: the step the run began at (a level entered after the menu); earlier steps are refused.
     TrackRecorder(std::string scene, uint64_t seed, double fixedStep, std::vector<std::string> axisNames,
-                  std::vector<std::string> buttonNames);
+                  std::vector<std::string> buttonNames, int64_t firstStep = 1);
 
     // Steps must come in increasing order; a step at or before the last recorded one is refused (logged
     // once). Missing values read as neutral; non-finite axes are recorded as 0 and others clamped to [-1, 1],

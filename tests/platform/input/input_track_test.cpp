@@ -131,6 +131,10 @@ TEST(InputTrack, BadFilesNameTheFileAndLine) {
          "t.track:8: step 4 comes before the end of the previous line (step 6)"},
         {"header after data", header + "1 5 0 0\nseed 2\n",
          "t.track:8: header line \"seed\" after the first step line"},
+        {"bad first step", "velmar-track 1\nfirst_step 0\n",
+         "t.track:2: first_step must be one step number (1 or more)"},
+        {"step before the first step", header + "first_step 500\n499 5 0 0\n",
+         "t.track:8: step 499 comes before the track's first step 500"},
     };
     for (const auto& c : cases) {
         Log::Clear();
@@ -143,6 +147,28 @@ TEST(InputTrack, BadFilesNameTheFileAndLine) {
     Log::Clear();
     EXPECT_FALSE(ReadTrack("/nonexistent/x.track").has_value());
     EXPECT_TRUE(Log::Contains("/nonexistent/x.track: cannot be read"));
+}
+
+// A level entered after the menu is recorded from the step it began at: the track says so, and a replay
+// starts its clocks there.
+TEST(InputTrack, ARunThatBeganLateKeepsItsFirstStep) {
+    TrackRecorder recorder("level02", 3, 0.02, {"H"}, {"Jump"}, 731);
+    const StepButtonState pressed{true, true, false};
+    recorder.RecordStep(730, std::vector<float>{1.0f}, std::vector<StepButtonState>{});
+    recorder.RecordStep(731, std::vector<float>{1.0f}, std::vector<StepButtonState>{pressed});
+    recorder.RecordStep(732, std::vector<float>{1.0f}, std::vector<StepButtonState>{});
+    EXPECT_EQ(recorder.StepsRecorded(), 2) << "a step before the first one is refused";
+    const std::string text = FormatTrack(recorder.Track());
+    EXPECT_NE(text.find("\nfirst_step 731\n"), std::string::npos) << text;
+    std::optional<InputTrack> read = ParseTrack(text, "late.track");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->firstStep, 731);
+    EXPECT_EQ(read->EndStep(), 733);
+    EXPECT_TRUE(read->StepValues(731).buttons[0].pressed);
+    // A track from a program's start says nothing about it.
+    TrackRecorder fromStart("level02", 3, 0.02, {"H"}, {"Jump"});
+    EXPECT_EQ(FormatTrack(fromStart.Track()).find("first_step"), std::string::npos);
+    EXPECT_EQ(ParseTrack(FormatTrack(fromStart.Track()), "s.track")->firstStep, 1);
 }
 
 TEST(InputTrack, RecorderRefusesStepsOutOfOrderAndSanitisesValues) {
