@@ -7,6 +7,7 @@
 #include "character/character_controller_base.hpp"
 #include "collision/controlled_collider.hpp"
 #include "platform/engine.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/scene.hpp"
 
 namespace velmar {
@@ -45,6 +46,44 @@ uint64_t HeroRunReporter::HashStep(uint64_t a_Hash, Vec3 a_Position, Vec2 a_Velo
     return FoldBytes(h, &end, 1);
 }
 
+uint64_t HeroRunReporter::HashPose(uint64_t a_Hash, Vec3 a_Position, Quat a_Rotation) {
+    uint64_t h = a_Hash;
+    for (float v : {a_Position.x, a_Position.y, a_Position.z, a_Rotation.x, a_Rotation.y, a_Rotation.z,
+                    a_Rotation.w})
+        h = FoldFloat(h, v);
+    return h;
+}
+
+void HeroRunReporter::GatherMovingObjects(Engine& engine, const SceneObject* hero) {
+    m_GatheredAtCreation = engine.GetCreationCount();
+    m_Movers.clear();
+    m_Bodies.clear();
+    for (SceneObject* object : engine.GetActiveScene().GetObjects()) {
+        if (object == hero) continue;
+        bool moved = false;
+        for (const std::unique_ptr<Component>& c : object->GetAllComponents()) {
+            if (auto* body = dynamic_cast<Rigidbody*>(c.get())) m_Bodies.emplace_back(body);
+            moved = moved || c->GetStepPhase() == StepPhase::Movers;
+        }
+        if (moved) m_Movers.emplace_back(object);
+    }
+}
+
+uint64_t HeroRunReporter::HashMovingObjects(uint64_t hash) const {
+    for (const Ref<SceneObject>& ref : m_Movers) {
+        if (const SceneObject* o = ref.Get()) hash = HashPose(hash, o->GetPosition(), o->GetRotation());
+    }
+    for (const Ref<Rigidbody>& ref : m_Bodies) {
+        const Rigidbody* body = ref.Get();
+        if (!body) continue;
+        const SceneObject& o = body->GetSceneObject();
+        hash = HashPose(hash, o.GetPosition(), o.GetRotation());
+        const Vec3 v = body->GetVelocity();
+        for (float f : {v.x, v.y, v.z}) hash = FoldFloat(hash, f);
+    }
+    return hash;
+}
+
 CharacterControllerBase* HeroRunReporter::FindHeroIn(const Scene& scene) {
     for (SceneObject* object : scene.FindObjectsWithTag("Player")) {
         if (auto* hero = object->GetComponent<CharacterControllerBase>()) return hero;
@@ -62,6 +101,7 @@ CharacterControllerBase* HeroRunReporter::FindHero(Engine& engine) {
 void HeroRunReporter::OnSceneLoaded(Engine& engine, Scene& /*scene*/) {
     m_Engine = &engine;
     m_Hero.Reset();
+    m_GatheredAtCreation = UINT64_MAX;
 }
 
 void HeroRunReporter::OnNotify(Engine& engine) {
@@ -72,6 +112,8 @@ void HeroRunReporter::OnNotify(Engine& engine) {
     const Vec2 velocity = collider ? collider->m_Velocity : Vec2::Zero();
     const Vec3 position = hero->GetSceneObject().GetPosition();
     m_Hash = HashStep(m_Hash, position, velocity, hero->GetRunningModuleName());
+    if (engine.GetCreationCount() != m_GatheredAtCreation) GatherMovingObjects(engine, &hero->GetSceneObject());
+    m_Hash = HashMovingObjects(m_Hash);
     ++m_HashedSteps;
     if (m_KeepTrace) {
         char line[256];

@@ -1,10 +1,14 @@
 #pragma once
 // The hero's part of the --report summary: its pose, velocity, ground contact, sprite state and running
-// module at the end of the run, and a 64-bit hash folded over every fixed step of the hero's position,
-// velocity and running module (in that order), so two runs can be compared bit for bit.
+// module at the end of the run, and a 64-bit state hash folded over every fixed step, so two runs can be
+// compared bit for bit. Each step folds the hero's position, velocity and running module (in that order),
+// then every other moving object of the scene: the pose (position, rotation) of each object driven by a
+// level mover (a component of the movers' phase: movers, moving platforms, rotators, the world turner), then
+// the pose and velocity of each rigid body, in creation order.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/handle.hpp"
 #include "platform/math.hpp"
@@ -13,6 +17,8 @@
 namespace velmar {
 
 class CharacterControllerBase;
+class Rigidbody;
+class SceneObject;
 
 inline constexpr uint64_t kStateHashSeed = 0xcbf29ce484222325ull;  // FNV-1a offset basis
 
@@ -21,6 +27,8 @@ public:
     // Folds one step's hero state into a running FNV-1a hash (the float bits, then the module name).
     static uint64_t HashStep(uint64_t a_Hash, Vec3 a_Position, Vec2 a_Velocity,
                              std::string_view a_RunningModule);
+    // Folds a moving object's pose (the float bits of the position, then of the rotation).
+    static uint64_t HashPose(uint64_t a_Hash, Vec3 a_Position, Quat a_Rotation);
 
     void Fill(RunReport& report) const override;
     // Runs at the end of every fixed step, after the characters and the physics notifications.
@@ -40,6 +48,13 @@ private:
     // The character tagged "Player", else the first character controller of the scene.
     static CharacterControllerBase* FindHeroIn(const Scene& scene);
     CharacterControllerBase* FindHero(Engine& engine);
+    // The scene's moving objects, found again when objects were created since the last look (a spawn).
+    void GatherMovingObjects(Engine& engine, const SceneObject* hero);
+    uint64_t HashMovingObjects(uint64_t hash) const;
+
+    std::vector<Ref<SceneObject>> m_Movers;
+    std::vector<Ref<Rigidbody>> m_Bodies;
+    uint64_t m_GatheredAtCreation = UINT64_MAX;
 
     Ref<CharacterControllerBase> m_Hero;
     Engine* m_Engine = nullptr;

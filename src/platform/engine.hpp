@@ -131,6 +131,8 @@ public:
     void StopSequence(SequenceId id);
     void StopSequencesOf(const Component& owner);
     uint64_t NextCreationOrder() { return ++m_CreationCounter; }
+    // Objects and components created so far: a reader that keeps a list of them knows when it is stale.
+    uint64_t GetCreationCount() const { return m_CreationCounter; }
     size_t RunningSequenceCount() const;
 
 private:

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "character/hero_report.hpp"
+#include "level/rotator.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/input/input_service.hpp"
 #include "platform/input/input_track.hpp"
 #include "platform/input/scripted_input_device.hpp"
@@ -99,7 +101,7 @@ TEST(Determinism, GoldenRoutesKeepTheirCommittedStateHashes) {
     // clang-format off
     const Golden runs[] = {
         {"course_walk",      "walk_and_jump",         1000, 0x490988c78b9b892full},
-        {"course_platforms", "course_platforms_ride",  480, 0xd137920bda044ab7ull},
+        {"course_platforms", "course_platforms_ride",  480, 0x7f3960d5cb4ccf4full},
     };
     // clang-format on
     for (const Golden& g : runs) {
@@ -108,6 +110,33 @@ TEST(Determinism, GoldenRoutesKeepTheirCommittedStateHashes) {
         EXPECT_EQ(steps, g.steps) << g.route << " on " << g.scene;
         EXPECT_EQ(hash, g.hash) << g.route << " on " << g.scene << " now hashes to 0x" << std::hex << hash
                                 << " over " << std::dec << steps << " steps";
+    }
+}
+
+// The state hash is the whole scene's: a rotator turning faster, or a body dropped from a little higher, far
+// from a hero who stands still, is another run.
+TEST(Determinism, TheStateHashCoversMoversAndBodiesNotTheHeroAlone) {
+    auto run = [](float degreesPerSecond, float bodyHeight) {
+        TestCourse course;
+        Engine& engine = course.GetEngine();
+        auto& reporter =
+            static_cast<HeroRunReporter&>(engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>()));
+        course.Floor(0.0f);
+        course.Box({30.0f, 4.0f, 0.0f}, {4.0f, 0.5f, 1.0f}, 0.0f, "Sail")
+            .AddComponent<Rotator>()
+            ->m_MovementSpeed = degreesPerSecond;
+        course.Box({-30.0f, bodyHeight, 0.0f}, {1.0f, 1.0f, 1.0f}, 0.0f, "Crate").AddComponent<Rigidbody>();
+        auto& hero = course.AddHero({0.0f, test::kStandingHeight, 0.0f});
+        auto* controller = hero.GetSceneObject().AddComponent<test::ScriptedController>();
+        controller->m_ControlledCollider = &hero;
+        while (engine.GetClock().GetStepCount() < 120) engine.RunFrame(1.0 / 60.0);
+        return std::pair{reporter.GetHash(), CollectRunReport(engine).hero->position};
+    };
+    const auto base = run(30.0f, 6.0f);
+    EXPECT_EQ(run(30.0f, 6.0f).first, base.first);
+    for (const auto& other : {run(45.0f, 6.0f), run(30.0f, 6.5f)}) {
+        EXPECT_EQ(other.second, base.second) << "the hero did the same";
+        EXPECT_NE(other.first, base.first) << "but the scene did not";
     }
 }
 
