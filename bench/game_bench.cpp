@@ -98,7 +98,7 @@ void GameLevelLoad(benchmark::State& state) {
     std::filesystem::remove_all(FreshDataDir());
 }
 
-void GameReplay(benchmark::State& state, bool timeSetUp) {
+void GameReplay(benchmark::State& state, bool timeSetUp, bool trace = false) {
     Log::SetEchoToStderr(false);
     const int level = static_cast<int>(state.range(0));
     uint64_t steps = 0;
@@ -106,7 +106,13 @@ void GameReplay(benchmark::State& state, bool timeSetUp) {
     for (auto _ : state) {
         if (!timeSetUp) state.PauseTiming();
         auto engine = std::make_unique<Engine>();
-        if (!PrepareRun(*engine, Options(level, FreshDataDir()))) {
+        AppOptions options = Options(level, FreshDataDir());
+        // --trace, written as the run goes (its file is committed when the run ends: not timed here).
+        if (trace) {
+            std::filesystem::create_directories(options.dataDir);
+            options.traceFile = options.dataDir + "/trace.jsonl";
+        }
+        if (!PrepareRun(*engine, options)) {
             state.SkipWithError("set-up failed");
             return;
         }
@@ -125,10 +131,12 @@ void GameReplay(benchmark::State& state, bool timeSetUp) {
 
 void GameReplayAfterLoad(benchmark::State& state) { GameReplay(state, false); }
 void GameReplayWithLoad(benchmark::State& state) { GameReplay(state, true); }
+void GameReplayTraced(benchmark::State& state) { GameReplay(state, false, true); }
 
 BENCHMARK(GameLevelLoad)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(GameReplayAfterLoad)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(GameReplayWithLoad)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameReplayTraced)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmar

@@ -149,6 +149,15 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
     auto& reporter = engine.AddService<RunReporter>(std::make_unique<FlowRunReporter>());
     if (!options.hashTraceFile.empty())
         static_cast<FlowRunReporter&>(reporter).GetHeroReporter().KeepTrace(true);
+    if (!options.traceFile.empty()) {
+        auto trace = std::make_unique<StreamingFileReplacer>();
+        std::string error;
+        if (!trace->Open(options.traceFile, error)) {
+            Log::Error("Cannot write the trace " + error);
+            return std::nullopt;
+        }
+        static_cast<FlowRunReporter&>(reporter).TraceTo(std::move(trace));
+    }
     return run;
 }
 
@@ -398,6 +407,13 @@ int RunGame(const AppOptions& options) {
         std::string error;
         if (!run->mixdown->WriteWav(options.audioOut, error)) {
             Log::Error("Cannot write the audio " + error);
+            rc = 1;
+        }
+    }
+    if (auto* flow = dynamic_cast<FlowRunReporter*>(engine.GetService<RunReporter>())) {
+        std::string error;
+        if (!flow->FinishTrace(error)) {
+            Log::Error("Cannot write the trace " + error);
             rc = 1;
         }
     }

@@ -36,6 +36,8 @@ struct AppOptions {
     std::string hashTraceFile;
     // Headless: the mixer's output of the run, as a WAV file.
     std::string audioOut;
+    // --trace: one JSON line per fixed step (the README lists the fields).
+    std::string traceFile;
     double virtualFrameRate = 60.0;
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
                    "headless: write what the mixer played to a WAV file (16-bit mono, 44.1 kHz)")
         ->check(kWritableFile)
         ->needs(headless);
+    cli.add_option("--trace", options.traceFile,
+                   "write the hero's state, the state hash and the level clock after every step (JSON lines)")
+        ->check(kWritableFile);
     cli.add_option("--frame-rate", options.virtualFrameRate,
                    "virtual frame rate of headless runs (default 60)")
         ->check(Between(velmar::kMinFrameRate, velmar::kMaxFrameRate, "--frame-rate"));

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "character/character_controller_base.hpp"
+#include "collision/capsule_volume_integrity.hpp"
+#include "collision/collision_state.hpp"
 #include "collision/controlled_collider.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -95,12 +97,32 @@ CharacterControllerBase* HeroRunReporter::FindHero(Engine& engine) {
     if (CharacterControllerBase* hero = m_Hero.Get()) return hero;
     CharacterControllerBase* found = FindHeroIn(engine.GetActiveScene());
     m_Hero = found;
+    m_HeroIntegrity = found ? found->GetSceneObject().GetComponent<CapsuleVolumeIntegrity>() : nullptr;
     return found;
+}
+
+bool HeroRunReporter::DescribeHero(HeroStepState& o_State) const {
+    CharacterControllerBase* hero = m_Hero.Get();
+    if (!hero) return false;
+    const SceneObject& object = hero->GetSceneObject();
+    o_State.position = object.GetPosition();
+    o_State.rotation = object.GetRotation();
+    ControlledCollider* collider = hero->GetCollider();
+    o_State.velocity = collider ? collider->m_Velocity : Vec2::Zero();
+    o_State.grounded = collider && collider->IsGrounded();
+    const SceneObject* ground = o_State.grounded ? collider->GetGroundedInfo().GetGroundTransform() : nullptr;
+    o_State.groundObject.assign(ground ? ground->GetName() : std::string_view());
+    const CapsuleVolumeIntegrity* integrity = m_HeroIntegrity.Get();
+    o_State.squished = integrity && integrity->IsBeingSquished();
+    o_State.spriteState = hero->GetCurrentSpriteState();
+    o_State.runningModule = hero->GetRunningModuleName();
+    return true;
 }
 
 void HeroRunReporter::OnSceneLoaded(Engine& engine, Scene& /*scene*/) {
     m_Engine = &engine;
     m_Hero.Reset();
+    m_HeroIntegrity.Reset();
     m_GatheredAtCreation = UINT64_MAX;
 }
 

@@ -22,6 +22,21 @@ class SceneObject;
 
 inline constexpr uint64_t kStateHashSeed = 0xcbf29ce484222325ull;  // FNV-1a offset basis
 
+class CapsuleVolumeIntegrity;
+
+// The hero as the last step left it, for a per-step trace. The strings keep their room between steps.
+struct HeroStepState {
+    Vec3 position;
+    Vec2 velocity;
+    Quat rotation;
+    bool grounded = false;
+    bool squished = false;
+    std::string spriteState;
+    std::string runningModule;
+    // The object the hero stands on; empty when not grounded.
+    std::string groundObject;
+};
+
 class HeroRunReporter : public RunReporter {
 public:
     // Folds one step's hero state into a running FNV-1a hash (the float bits, then the module name).
@@ -34,6 +49,9 @@ public:
     // Runs at the end of every fixed step, after the characters and the physics notifications.
     void OnNotify(Engine& engine) override;
     void OnSceneLoaded(Engine& engine, Scene& scene) override;
+
+    // The hero of the last step; false when the scene has none.
+    bool DescribeHero(HeroStepState& o_State) const;
 
     // Steps hashed so far and the hash (kStateHashSeed before the first).
     uint64_t GetHashedSteps() const { return m_HashedSteps; }
@@ -57,6 +75,7 @@ private:
     uint64_t m_GatheredAtCreation = UINT64_MAX;
 
     Ref<CharacterControllerBase> m_Hero;
+    Ref<CapsuleVolumeIntegrity> m_HeroIntegrity;
     Engine* m_Engine = nullptr;
     uint64_t m_Hash = kStateHashSeed;
     uint64_t m_HashedSteps = 0;

@@ -2,9 +2,12 @@
 // The game flow's part of the --report summary: the level clock, whether the level was finished, whether
 // the hero is dead at the end and how many times it died. It owns the hero's reporter and forwards to it,
 // since the engine keeps one run reporter. The run is over once the results scene has loaded after a finish.
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "character/hero_report.hpp"
+#include "platform/file_io.hpp"
 #include "platform/handle.hpp"
 #include "platform/run_report.hpp"
 
@@ -30,6 +33,13 @@ public:
     const HeroRunReporter& GetHeroReporter() const { return m_Hero; }
     HeroRunReporter& GetHeroReporter() { return m_Hero; }
 
+    // --trace: one JSON line per fixed step, written to `file` as the run goes (see the README for the
+    // fields). The file replaces its target only when FinishTrace succeeds.
+    void TraceTo(std::unique_ptr<StreamingFileReplacer> file) { m_Trace = std::move(file); }
+    bool FinishTrace(std::string& error);
+    // One step's line (without its newline) into `line`, whose room is kept from step to step.
+    void FormatTraceLine(const Engine& engine, std::string& line);
+
 private:
     void Observe(Engine& engine);
 
@@ -47,6 +57,9 @@ private:
     bool m_Over = false;
     float m_LevelTime = 0.0f;
     bool m_HasLevelTime = false;
+    std::unique_ptr<StreamingFileReplacer> m_Trace;
+    std::string m_TraceLine;
+    HeroStepState m_TraceHero;
 };
 
 }  // namespace velmar

@@ -126,4 +126,68 @@ bool WriteFileReplacing(const std::filesystem::path& file, std::string_view data
     return true;
 }
 
+StreamingFileReplacer::~StreamingFileReplacer() { Discard(); }
+
+bool StreamingFileReplacer::Open(const std::filesystem::path& file, std::string& error) {
+    Discard();
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = Why(file, "exists and is not a regular file; not overwritten");
+        return false;
+    }
+    m_File = file;
+    m_Temp = file.string() + ".tmp";
+    ::unlink(m_Temp.c_str());
+    m_Fd = ::open(m_Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (m_Fd < 0) {
+        error = Why(file, std::string("cannot be written: ") + std::strerror(errno));
+        return false;
+    }
+    m_Errno = 0;
+    m_Used = 0;
+    return true;
+}
+
+bool StreamingFileReplacer::Drain() {
+    if (m_Errno == 0 && m_Used > 0 && !WriteAll(m_Fd, std::string_view(m_Buffer, m_Used))) m_Errno = errno;
+    m_Used = 0;
+    return m_Errno == 0;
+}
+
+void StreamingFileReplacer::Write(std::string_view data) {
+    if (m_Fd < 0 || m_Errno != 0) return;
+    if (m_Used + data.size() > sizeof m_Buffer && !Drain()) return;
+    if (data.size() > sizeof m_Buffer) {
+        if (!WriteAll(m_Fd, data)) m_Errno = errno;
+        return;
+    }
+    std::memcpy(m_Buffer + m_Used, data.data(), data.size());
+    m_Used += data.size();
+}
+
+bool StreamingFileReplacer::Commit(std::string& error) {
+    if (m_Fd < 0) {
+        error = Why(m_File, "cannot be written: it was never opened");
+        return false;
+    }
+    Drain();
+    if (m_Errno == 0 && ::fsync(m_Fd) != 0) m_Errno = errno;
+    if (::close(m_Fd) != 0 && m_Errno == 0) m_Errno = errno;
+    m_Fd = -1;
+    if (m_Errno == 0 && ::rename(m_Temp.c_str(), m_File.c_str()) != 0) m_Errno = errno;
+    if (m_Errno != 0) {
+        ::unlink(m_Temp.c_str());
+        error = Why(m_File, std::string("cannot be written: ") + std::strerror(m_Errno));
+        return false;
+    }
+    return true;
+}
+
+void StreamingFileReplacer::Discard() {
+    if (m_Fd < 0) return;
+    ::close(m_Fd);
+    m_Fd = -1;
+    ::unlink(m_Temp.c_str());
+}
+
 }  // namespace velmar

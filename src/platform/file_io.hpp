@@ -23,4 +23,34 @@ bool ReadRegularFile(const std::filesystem::path& file, std::string& text, std::
 // (a device node, a directory, a FIFO) is refused. Every write, flush and close is checked.
 bool WriteFileReplacing(const std::filesystem::path& file, std::string_view data, std::string& error);
 
+// The same for a file written while a run goes (a per-step trace): what is written goes through a fixed
+// buffer into a temporary file beside the target, and Commit flushes it to the disk and renames it over the
+// target. Nothing is allocated per write. Uncommitted (a failed write, or destroyed first), the temporary
+// file is removed and the target keeps its old contents.
+class StreamingFileReplacer {
+public:
+    StreamingFileReplacer() = default;
+    ~StreamingFileReplacer();
+    StreamingFileReplacer(const StreamingFileReplacer&) = delete;
+    StreamingFileReplacer& operator=(const StreamingFileReplacer&) = delete;
+
+    // Refuses a target that exists and is not a regular file, as WriteFileReplacing does.
+    bool Open(const std::filesystem::path& file, std::string& error);
+    bool IsOpen() const { return m_Fd >= 0; }
+    // The first failure is kept and reported by Commit; later writes do nothing.
+    void Write(std::string_view data);
+    bool Commit(std::string& error);
+
+private:
+    bool Drain();
+    void Discard();
+
+    std::filesystem::path m_File;
+    std::filesystem::path m_Temp;
+    int m_Fd = -1;
+    int m_Errno = 0;
+    size_t m_Used = 0;
+    char m_Buffer[1 << 16];
+};
+
 }  // namespace velmar

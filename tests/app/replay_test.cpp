@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace velmar {
 namespace {
@@ -80,6 +82,63 @@ TEST(Replay, ATrackWhoseSceneCannotBeFoundSaysSo) {
     EXPECT_NE(run.log.find("lost.track: the track's scene \"course_nowhere\" is no scene of the game"),
               std::string::npos)
         << run.log;
+}
+
+std::vector<std::string> Lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// --trace: one JSON line per step; its hashes are the hash trace's, and its last line is the report.
+TEST(Replay, ATraceOfARouteMatchesTheReportAtItsLastStepAndTheStepHashes) {
+    const std::string dir = ::testing::TempDir() + "velmar_replay_trace/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const AppRun run = RunApp("trace", "--input " + kContent + "/tracks/walk_and_jump.track --trace " + dir +
+                                           "walk.jsonl --hash-trace " + dir + "walk.hashes");
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const std::vector<std::string> trace = Lines(dir + "walk.jsonl");
+    const std::vector<std::string> hashes = Lines(dir + "walk.hashes");
+    ASSERT_EQ(trace.size(), run.report["steps"].get<size_t>());
+    ASSERT_EQ(trace.size(), hashes.size());
+    nlohmann::json line;
+    for (size_t i = 0; i < trace.size(); ++i) {
+        line = nlohmann::json::parse(trace[i]);
+        const std::string& h = hashes[i];
+        ASSERT_EQ(line["step"].get<uint64_t>(), std::stoull(h.substr(0, h.find(' ')))) << trace[i];
+        ASSERT_EQ(line["hash"], h.substr(h.find(' ') + 1, 16)) << trace[i];
+    }
+    const nlohmann::json& hero = run.report["hero"];
+    // Both hold the same floats, each written in its own way.
+    auto floats = [](const nlohmann::json& list) { return list.get<std::vector<float>>(); };
+    EXPECT_EQ(line["hash"], run.report["hash"]);
+    EXPECT_EQ(floats(line["position"]), floats(hero["position"]));
+    EXPECT_EQ(floats(line["velocity"]), floats(hero["velocity"]));
+    EXPECT_EQ(line["grounded"], hero["grounded"]);
+    EXPECT_EQ(line["sprite_state"], hero["sprite_state"]);
+    EXPECT_EQ(line["running_module"], hero["running_module"]);
+    EXPECT_EQ(line["squished"], false);
+    EXPECT_EQ(line["rotation"].size(), 4u);
+    EXPECT_TRUE(line["level_time"].is_null()) << "the course has no stopwatch";
+
+    // On a level: the ground under the hero by name, and the level clock up to the time the results keep.
+    const AppRun level =
+        RunApp("trace_level", "--input " + kContent + "/tracks/level02.track --trace " + dir + "level.jsonl");
+    ASSERT_EQ(level.exitCode, 0) << level.log;
+    const std::vector<std::string> levelTrace = Lines(dir + "level.jsonl");
+    ASSERT_FALSE(levelTrace.empty());
+    std::set<std::string> grounds;
+    float clock = 0.0f;
+    for (const std::string& text : levelTrace) {
+        const nlohmann::json l = nlohmann::json::parse(text);
+        if (l.contains("ground") && l["ground"].is_string()) grounds.insert(l["ground"].get<std::string>());
+        ASSERT_GE(l["level_time"].get<float>(), clock) << text;
+        clock = l["level_time"].get<float>();
+    }
+    EXPECT_TRUE(grounds.contains("Ground") && grounds.contains("Ramp"));
+    EXPECT_EQ(clock, level.report["level_time"].get<float>());
 }
 
 }  // namespace
