@@ -119,10 +119,12 @@ void DamagedBoards(const std::filesystem::path& dir, Reader in) {
         .write(reinterpret_cast<const char*>(in.p), static_cast<std::streamsize>(in.n));
     Engine engine;
     LocalGameServices boards(dir, MakeGameServicesCatalogue(), LocalGameServicesSettings{"fuzz"});
+    boards.SetVerifier([](const ScoreSubmission&) { return ScoreResult{true, {}}; });
     boards.Authenticate(nullptr);
     boards.OnFrameBegin(engine);
     bool stored = false;
-    boards.ReportScore(42000, GPGSIds::leaderboard_level[0], [&](bool ok) { stored = ok; });
+    boards.ReportScore({42000, std::string(GPGSIds::leaderboard_level[0]), "a track"},
+                       [&](const ScoreResult& r) { stored = r.stored; });
     boards.OnFrameBegin(engine);
     if (!stored) std::abort();
     boards.GetLeaderboard(GPGSIds::leaderboard_level[0], 10);

@@ -1,4 +1,5 @@
 #include "app/app.hpp"
+#include "app/run_verifier.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +13,10 @@
 #include "character/hero_report.hpp"
 #include "game/flow_report.hpp"
 #include "game/game_prefs.hpp"
+#include "game/game_settings.hpp"
 #include "game/progress.hpp"
+#include "game/run_archive.hpp"
+#include "game/run_recorder.hpp"
 #include "input/input_recording.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_service.hpp"
@@ -25,6 +29,7 @@
 #include "platform/input/input_track.hpp"
 #include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
+#include "platform/prefs/memory_prefs_store.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/run_report.hpp"
@@ -86,16 +91,28 @@ void InstallNotificationsAndLinks(Engine& engine, const std::filesystem::path& d
 // Every engine and game service a run needs, in the order their per-step hooks must run.
 std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& options) {
     RunSetup run;
-    std::optional<std::filesystem::path> dataDir;
-    if (!options.dataDir.empty()) dataDir = std::filesystem::path(options.dataDir);
-    const std::filesystem::path dataPath = UserDataDirectory(dataDir);
-    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(OpenPrefsStore(dataPath)));
-    engine.AddService<GameServicesClient>(
-        std::make_unique<LocalGameServices>(dataPath, MakeGameServicesCatalogue()));
+    // A board's re-simulation keeps nothing: no data directory (empty).
+    std::filesystem::path dataPath;
+    if (options.verification) {
+        engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
+    } else {
+        std::optional<std::filesystem::path> dataDir;
+        if (!options.dataDir.empty()) dataDir = std::filesystem::path(options.dataDir);
+        dataPath = UserDataDirectory(dataDir);
+        engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(OpenPrefsStore(dataPath)));
+        // The assist's game speed: the stored setting, or this run's.
+        ApplyGameSpeed(engine, options.gameSpeed > 0 ? options.gameSpeed : ReadGameSpeed(*FindPrefs(engine)));
+        auto boards = std::make_unique<LocalGameServices>(dataPath, MakeGameServicesCatalogue());
+        // The local board keeps a time only once the game has re-simulated its run from the track.
+        boards->SetVerifier([](const ScoreSubmission& submission) { return VerifySubmittedRun(submission); });
+        engine.AddService<GameServicesClient>(std::move(boards));
+        engine.AddService<RunArchive>(std::make_unique<RunArchive>(OpenPrefsStore(dataPath, kRunArchiveFile)));
+    }
 
-    if (!options.inputTrack.empty()) {
+    if (!options.inputTrack.empty() || options.replayTrack) {
         std::string error;
-        std::optional<InputTrack> track = ReadTrack(options.inputTrack, &error);
+        std::optional<InputTrack> track =
+            options.replayTrack ? std::optional<InputTrack>(*options.replayTrack) : ReadTrack(options.inputTrack, &error);
         if (!track) {
             Log::Error(error);
             return std::nullopt;
@@ -145,7 +162,12 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
     // Debug overlays draw with Dear ImGui in a window; headless the same drawers run without it.
     UseDebugGui(engine, /*useImGui=*/!options.headless);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    InstallNotificationsAndLinks(engine, dataPath, options.headless);
+    InstallNotificationsAndLinks(engine, dataPath, options.headless || options.verification);
+    // Every attempt at a level is recorded for its splits, its ghost and the board (not a board's own replay).
+    if (!options.verification) {
+        const uint64_t seed = run.scripted ? run.scripted->Track().seed : options.seed;
+        engine.AddService<InputLatchObserver>(std::make_unique<RunRecorder>(seed));
+    }
     auto& reporter = engine.AddService<RunReporter>(std::make_unique<FlowRunReporter>());
     if (!options.hashTraceFile.empty())
         static_cast<FlowRunReporter&>(reporter).GetHeroReporter().KeepTrace(true);
@@ -356,9 +378,10 @@ int RunGame(const AppOptions& options) {
             stepLimit +
             static_cast<uint64_t>(std::llround(kResultsWaitSeconds / engine.GetClock().GetFixedStep()));
         // A paused game (the continue panel) runs no steps: the virtual clock still ends the run, 30 s of
-        // real time after the steps would have.
+        // real time after the steps would have (at the assist's game speed they take longer).
         const uint64_t frameLimit = static_cast<uint64_t>(std::llround(
-            (static_cast<double>(explicitLimit ? stepLimit : finishLimit) * engine.GetClock().GetFixedStep() +
+            (static_cast<double>(explicitLimit ? stepLimit : finishLimit) * engine.GetClock().GetFixedStep() /
+                 static_cast<double>(engine.GetClock().GetGameSpeed()) +
              30.0) /
             frameDelta));
         for (uint64_t frame = 0; frame < frameLimit; ++frame) {

@@ -10,6 +10,7 @@ class Engine;
 class InputRecording;
 class ScriptedInputDevice;
 class MixdownAudioDevice;
+struct InputTrack;
 
 // The ranges the run-length flags accept: a bounded run always ends (at 1000 steps a second, the longest
 // is eleven days of play).
@@ -39,10 +40,18 @@ struct AppOptions {
     // --trace: one JSON line per fixed step (the README lists the fields).
     std::string traceFile;
     double virtualFrameRate = 60.0;
+    // --game-speed: the assist's game speed in percent for this run (50 to 100); 0 takes the stored setting.
+    int gameSpeed = 0;
     int windowWidth = 1280;
     int windowHeight = 720;
     // Lowest level of the log lines printed to stderr: "info", "warning" or "error".
     std::string logLevel = "warning";
+
+    // A track in memory to replay instead of --input's file (not owned; it must outlive the set-up).
+    const InputTrack* replayTrack = nullptr;
+    // A board's re-simulation of a submitted run: progress in memory, no boards, no run archive, nothing of
+    // the player's data read or written.
+    bool verification = false;
 };
 
 // What a run set up beside the engine's own services.

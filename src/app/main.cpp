@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
                    "headless: write what the mixer played to a WAV file (16-bit mono, 44.1 kHz)")
         ->check(kWritableFile)
         ->needs(headless);
+    cli.add_option("--game-speed", options.gameSpeed,
+                   "assist: run the game at this percentage of its speed (50-100; default: the setting)")
+        ->check(CLI::Range(50, 100));
     cli.add_option("--trace", options.traceFile,
                    "write the hero's state, the state hash and the level clock after every step (JSON lines)")
         ->check(kWritableFile);

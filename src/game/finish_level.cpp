@@ -2,6 +2,7 @@
 
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
+#include "game/run_recorder.hpp"
 #include "game/scene_loader.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/engine.hpp"
@@ -24,6 +25,7 @@ void FinishLevel::OnEntered(SceneObject& other) {
     m_Finished = true;
     if (AudioSource* sound = GetSceneObject().GetComponent<AudioSource>()) sound->Play();
     if (LevelTimer* timer = LevelTimer::levelTime.Get()) timer->StopStopwatch();
+    if (RunRecorder* recorder = RunRecorder::Find(engine)) recorder->Finish(engine);
     TimeManager::start = true;
     StoreProgress();
     // Last: outside the loop a load replaces the scene (and this component) at once.

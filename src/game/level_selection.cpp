@@ -7,6 +7,7 @@
 #include "game/finish_level.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
+#include "game/run_recorder.hpp"
 #include "game/scene_loader.hpp"
 #include "game/ui_bridge.hpp"
 #include "platform/animation/animator_component.hpp"
@@ -211,6 +212,8 @@ void LevelSelection::EnterResults() {
     currentStars = ReadCurrentStars(*prefs);
     m_Outcome = RecordRun(*prefs, n, runTime, FindLevelRecord(levels, n), currentStars);
     m_RunRated = true;
+    // The run itself beside its best time: its splits, and (its best run) its track and ghost.
+    if (RunRecorder* recorder = RunRecorder::Find(GetEngine())) recorder->KeepFinishedRun(GetEngine(), n);
 
     if (bestLevelTimeText.Get()) {
         const float b = m_Outcome.bestTime.value_or(runTime);
@@ -349,10 +352,33 @@ void LevelSelection::PushScoreToLeaderboard() {
     if (IsLevel(n)) leaderBoardId = std::string(GPGSIds::leaderboard_level[static_cast<size_t>(n - 1)]);
     Log::Info(leaderBoardId + " id");
     if (GPGSIds::LevelOfBoard(leaderBoardId) == 0) return;
+    // A time goes to the board with the input track of the run that made it, which the board checks.
+    RunRecorder* recorder = RunRecorder::Find(GetEngine());
+    const std::string unsent = WhyRunIsNotSent(recorder, n, *best);
+    if (!unsent.empty()) {
+        Log::Info("Not sent to the leaderboard: " + unsent);
+        if (recorder) recorder->SetBoardOutcome("Not sent to the leaderboard: " + unsent);
+        return;
+    }
     Ref<LevelSelection> self(this);
-    client->ReportScore(*ms, leaderBoardId, [self](bool success) {
-        if (LevelSelection* s = self.Get()) s->LeaderBoardUpdate(success);
-    });
+    client->ReportScore({*ms, leaderBoardId, recorder->GetAttemptTrack()},
+                        [self, recorder](const ScoreResult& result) {
+                            if (!result.stored) Log::Info("The leaderboard refused the run: " + result.reason);
+                            // The recorder is the engine's, as is the client that calls back.
+                            recorder->SetBoardOutcome(result.stored ? "Checked and put on the leaderboard"
+                                                                    : "Leaderboard refused it: " + result.reason);
+                            if (LevelSelection* s = self.Get()) s->LeaderBoardUpdate(result.stored);
+                        });
+}
+
+std::string LevelSelection::WhyRunIsNotSent(const RunRecorder* recorder, int level, float bestTime) {
+    const LevelAttempt* attempt = recorder ? recorder->GetAttempt() : nullptr;
+    if (!attempt || !attempt->Finished() || attempt->level != level) return "no recorded run of this level";
+    if (attempt->continued) return "a run continued after a death cannot be checked from its start";
+    if (attempt->Assisted())
+        return "assisted runs (game speed " + std::to_string(attempt->GameSpeedPercent()) + " %) are not sent";
+    if (attempt->time != bestTime) return "the best time is not this run's";
+    return {};
 }
 
 void LevelSelection::LeaderBoardUpdate(bool success) {

@@ -15,6 +15,8 @@
 
 namespace velmar {
 
+class RunRecorder;
+
 class LevelSelection : public Component {
 public:
     // The instance of the current scene.
@@ -73,6 +75,10 @@ public:
     Ref<SceneObject> character;
     Ref<SceneObject> storyCamera;
     Ref<SceneObject> floatie;
+
+    // Why the finished run cannot go to the leaderboard with its track (empty: it can): a board takes only
+    // a run it can re-simulate from its start, and no assisted run.
+    static std::string WhyRunIsNotSent(const RunRecorder* recorder, int level, float bestTime);
 
 private:
     void EnterAnyScene();

@@ -7,6 +7,7 @@
 #include "game/hero_parts.hpp"
 #include "game/level_timer.hpp"
 #include "game/rewarded_ads.hpp"
+#include "game/run_recorder.hpp"
 #include "game/scene_loader.hpp"
 #include "level/world_turner.hpp"
 #include "platform/class_wide.hpp"
@@ -89,6 +90,8 @@ void RespawnPlayer::ContinueOnSpwanPoint() {
     }
     if (SceneObject* panel = continuePanel.Get()) panel->SetActive(false);
     if (SceneObject* hero = Player.Get()) StopHero(*hero);
+    // From here the run is no longer one from the start: its clock goes back to the checkpoint's.
+    if (RunRecorder* recorder = RunRecorder::Find(engine)) recorder->MarkContinued();
     StartSequence(spa2());
     if (LevelTimer* timer = LevelTimer::levelTime.Get()) timer->SetClock(currentTime);
     TimeManager::start = true;
@@ -138,7 +141,10 @@ void spawners::Reflect(FieldVisitor& v) {
 }
 
 void spawners::OnEntered(SceneObject& other) {
-    if (other.CompareTag("Player")) StartSequence(MakeCurrentSpawner());
+    if (!other.CompareTag("Player")) return;
+    StartSequence(MakeCurrentSpawner());
+    // The split: the level clock as the hero reaches the checkpoint.
+    if (RunRecorder* recorder = RunRecorder::Find(GetEngine())) recorder->ReachCheckpoint(GetSceneObject());
 }
 
 Sequence spawners::MakeCurrentSpawner() {

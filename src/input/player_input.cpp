@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "input/input_latch_observer.hpp"
 #include "input/input_recording.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input_service.hpp"
@@ -209,6 +210,8 @@ void PlayerInput::OnFixedStep() {
         LatchStep();
     }
     if (InputRecording* recording = GetEngine().GetService<InputRecording>()) recording->RecordStep(*this);
+    if (InputLatchObserver* observer = GetEngine().GetService<InputLatchObserver>())
+        observer->OnInputLatched(*this);
 }
 
 void PlayerInput::OnFrame() {

@@ -9,6 +9,7 @@
 //   bool TimeManager::start = true;
 //   VELMAR_CLASS_WIDE_VALUE(TimeManager::start, true);      // true at the start of every run
 #include <functional>
+#include <vector>
 
 #include "platform/handle.hpp"
 
@@ -21,12 +22,14 @@ public:
         Add([&field] { field.Reset(); },
             [&field](const HandleTable& table) {
                 if (table.Issued(field.GetHandle())) field.Reset();
-            });
+            },
+            [&field] { return std::function<void()>([&field, value = field] { field = value; }); });
         return true;
     }
     template <class T>
     static bool Register(T& field, T initial) {
-        Add([&field, initial] { field = initial; }, {});
+        Add([&field, initial] { field = initial; }, {},
+            [&field] { return std::function<void()>([&field, value = field] { field = value; }); });
         return true;
     }
 
@@ -34,8 +37,34 @@ public:
     static void ResetAll();
     static void ForgetObjectsOf(const HandleTable& table);
 
+    // Every field's value, to be put back after another engine ran in between (a run re-simulated while the
+    // game's own run waits): that engine starts from the starting values and leaves its own behind.
+    class Saved {
+    public:
+        // Puts the values back (once).
+        void Restore();
+
+    private:
+        friend class ClassWideFields;
+        std::vector<std::function<void()>> m_Restore;
+    };
+    static Saved Save();
+
+    // Keeps the fields' values for its scope.
+    class Keep {
+    public:
+        Keep() : m_Saved(Save()) {}
+        ~Keep() { m_Saved.Restore(); }
+        Keep(const Keep&) = delete;
+        Keep& operator=(const Keep&) = delete;
+
+    private:
+        Saved m_Saved;
+    };
+
 private:
-    static void Add(std::function<void()> reset, std::function<void(const HandleTable&)> forget);
+    static void Add(std::function<void()> reset, std::function<void(const HandleTable&)> forget,
+                    std::function<std::function<void()>()> save);
 };
 
 }  // namespace velmar

@@ -10,6 +10,11 @@ bool Clock::SetFixedStep(double seconds) {
     return true;
 }
 
+void Clock::SetGameSpeed(float speed) {
+    if (!(speed > 0.0f && speed <= 1.0f)) return;
+    m_GameSpeed = speed;
+}
+
 void Clock::StartAfterStep(uint64_t steps) {
     m_StepCount = steps;
     m_FrameTime = static_cast<double>(steps) * m_FixedStep;
@@ -33,7 +38,7 @@ void Clock::BeginFrame(double realDelta) {
     m_RealDelta = realDelta;
     m_RealTime += realDelta;
     const double capped = realDelta < kMaxFrameDelta ? realDelta : kMaxFrameDelta;
-    m_FrameDelta = capped * static_cast<double>(m_TimeScale);
+    m_FrameDelta = capped * static_cast<double>(m_TimeScale) * static_cast<double>(m_GameSpeed);
     m_FrameTime += m_FrameDelta;
 }
 

@@ -39,6 +39,11 @@ public:
     float GetTimeScale() const { return m_TimeScale; }
     // Negative or non-finite scales are ignored.
     void SetTimeScale(float scale);
+    // How fast the game's clock runs against real time (an assist slows it), apart from the time scale the
+    // game pauses with: it scales every frame's delta, so fewer fixed steps fall in a real second while each
+    // step stays as long as ever. Scene loads leave it as it is. Values not in (0, 1] are ignored.
+    float GetGameSpeed() const { return m_GameSpeed; }
+    void SetGameSpeed(float speed);
 
     // Used by the engine loop.
     void BeginFrame(double realDelta);
@@ -49,6 +54,7 @@ public:
 private:
     double m_FixedStep = kDefaultFixedStep;
     float m_TimeScale = 1.0f;
+    float m_GameSpeed = 1.0f;
 
     uint64_t m_StepCount = 0;
     uint64_t m_FrameCount = 0;

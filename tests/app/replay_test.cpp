@@ -84,6 +84,41 @@ TEST(Replay, ATrackWhoseSceneCannotBeFoundSaysSo) {
         << run.log;
 }
 
+// The assist slows the clock the game runs at, not the physics step: at half speed a route takes twice the
+// frames and goes through the same states. (The transition to the results waits in real time, as the scene
+// loader's transitions do, so the steps after the finish differ in number.)
+TEST(Replay, AssistAtHalfSpeedGivesTheSameRunAsFullSpeed) {
+    const std::string track = "--input " + kContent + "/tracks/level02.track --trace ";
+    const std::string dir = ::testing::TempDir();
+    const AppRun full = RunApp("speed100", track + dir + "speed100.jsonl");
+    const AppRun half = RunApp("speed50", track + dir + "speed50.jsonl --game-speed 50");
+    ASSERT_EQ(full.exitCode, 0) << full.log;
+    ASSERT_EQ(half.exitCode, 0) << half.log;
+    EXPECT_EQ(half.report["finished"], true);
+    // The level clock counts game time: the same run, give or take the frame it started and ended in.
+    EXPECT_NEAR(half.report["level_time"].get<double>(), full.report["level_time"].get<double>(), 0.04);
+    // Step by step through the same states up to the finish, the step the level clock stops at.
+    auto toFinish = [](const std::string& file) {
+        std::ifstream in(file);
+        std::vector<nlohmann::json> steps;
+        for (std::string line; std::getline(in, line);) steps.push_back(nlohmann::json::parse(line));
+        if (steps.empty()) return steps;
+        const nlohmann::json stopped = steps.back()["level_time"];
+        size_t finish = 0;
+        while (finish < steps.size() && steps[finish]["level_time"] != stopped) ++finish;
+        steps.resize(finish + 1);
+        return steps;
+    };
+    const std::vector<nlohmann::json> a = toFinish(dir + "speed100.jsonl");
+    const std::vector<nlohmann::json> b = toFinish(dir + "speed50.jsonl");
+    ASSERT_GT(a.size(), 500u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i]["step"], b[i]["step"]);
+        ASSERT_EQ(a[i]["hash"], b[i]["hash"]) << "step " << a[i]["step"];
+    }
+}
+
 std::vector<std::string> Lines(const std::string& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;

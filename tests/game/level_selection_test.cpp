@@ -115,11 +115,11 @@ TEST_F(MenuWorld, ResultsRateTheRunKeepTheBestAndSubmitOncePerImprovement) {
     EXPECT_EQ(prefs->GetFloat("Leveltime1"), 24.0f);
     EXPECT_EQ(prefs->GetInt("currentStars"), 3);
     EXPECT_TRUE(Log::Contains("24000 milliseconds"));
-    EXPECT_TRUE(Log::Contains("Updated LeaderBoard"));
-    auto rows = services->GetLeaderboard(GPGSIds::leaderboard_level[0], 10);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].score, 24000);
-    EXPECT_EQ(services->GetScoresReported(), 1);
+    // A time goes to the board only with the recorded run that made it (the verified-board tests send one):
+    // this one was set on the clock, so nothing is sent.
+    EXPECT_TRUE(Log::Contains("Not sent to the leaderboard: no recorded run of this level"));
+    EXPECT_TRUE(services->GetLeaderboard(GPGSIds::leaderboard_level[0], 10).empty());
+    EXPECT_EQ(services->GetScoresReported(), 0);
 
     // A worse replay: one star shown, nothing stored lower, nothing submitted, no stars added.
     FinishRun(3, 70.0f, true);
@@ -129,12 +129,12 @@ TEST_F(MenuWorld, ResultsRateTheRunKeepTheBestAndSubmitOncePerImprovement) {
     EXPECT_EQ(prefs->GetInt("levelstars1"), 3);
     EXPECT_EQ(prefs->GetFloat("Leveltime1"), 24.0f);
     EXPECT_EQ(prefs->GetInt("currentStars"), 3);
-    EXPECT_EQ(services->GetScoresReported(), 1);
+    EXPECT_FALSE(Log::Contains("40000 milliseconds"));
 
-    // A better one goes up again.
+    // A better one is offered again.
     FinishRun(3, 21.5f, true);
-    EXPECT_EQ(services->GetScoresReported(), 2);
-    EXPECT_EQ(services->GetLeaderboard(GPGSIds::leaderboard_level[0], 10)[0].score, 21500);
+    EXPECT_TRUE(Log::Contains("21500 milliseconds"));
+    EXPECT_EQ(services->GetScoresReported(), 0);
 
     // The menu then opens level 2 and counts the stars.
     ASSERT_TRUE(engine.LoadScene(0));
@@ -188,6 +188,9 @@ TEST_F(MenuWorld, ThreeStarsOnAllEightLevelsUnlockTheWorldAchievement) {
 TEST_F(MenuWorld, LeaderboardScreenShowsRankNameAndTime) {
     prefs->SetInt("firstTime", 1);
     FinishRun(3, 42.5f, true);
+    // The board as a checked run left it.
+    services->SetVerifier([](const ScoreSubmission&) { return ScoreResult{true, {}}; });
+    services->ReportScore({42500, std::string(GPGSIds::leaderboard_level[0]), "a track"}, nullptr);
     engine.GetActiveScene().FindComponent<LevelSelection>()->ShowLeaderBoard();
     Frames(1);
     BoardScreen* board = engine.GetActiveScene().FindComponent<BoardScreen>();

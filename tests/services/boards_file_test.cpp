@@ -47,10 +47,11 @@ TEST(BoardsFile, ADamagedFileIsMovedAsideAndScoresAreSavedAgain) {
         EXPECT_TRUE(Log::Contains("is damaged"));
         EXPECT_TRUE(Log::Contains("started with empty boards"));
         EXPECT_FALSE(Log::Contains("kept in memory"));
+        boards.SetVerifier([](const ScoreSubmission&) { return ScoreResult{true, {}}; });
         boards.Authenticate(nullptr);
         boards.OnFrameBegin(engine);
         bool ok = false;
-        boards.ReportScore(42000, board, [&](bool stored) { ok = stored; });
+        boards.ReportScore({42000, board, "a track"}, [&](const ScoreResult& r) { ok = r.stored; });
         boards.OnFrameBegin(engine);
         EXPECT_TRUE(ok);
     }

@@ -89,10 +89,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // Signs in and delivers the answer.
+    // Signs in and delivers the answer. These tests are about what the board keeps: its check of a run
+    // passes every one (the game's re-simulation of runs has tests of its own).
     static void SignIn(LocalGameServices& s, Engine& engine) {
         s.Authenticate(nullptr);
         s.OnFrameBegin(engine);
+        s.SetVerifier([](const ScoreSubmission&) { return ScoreResult{true, {}}; });
     }
 
     std::filesystem::path dir;
@@ -106,15 +108,15 @@ TEST_F(LocalBoards, KeepsEachPlayersFastestTimeAcrossRuns) {
         SignIn(s, engine);
         std::vector<bool> answers;
         for (int64_t ms : {50000, 42500, 47000})
-            s.ReportScore(ms, board, [&](bool ok) { answers.push_back(ok); });
+            s.ReportScore({ms, board, "a track"}, [&](const ScoreResult& r) { answers.push_back(r.stored); });
         EXPECT_TRUE(answers.empty());  // delivered on the next frame, never inside the call
         s.OnFrameBegin(engine);
         EXPECT_EQ(answers, (std::vector<bool>{true, true, true}));
     }
     LocalGameServices again(dir, kCatalogue, Named("Bo"));
     SignIn(again, engine);
-    again.ReportScore(42500, board, nullptr);
-    again.ReportScore(61000, "board-b", nullptr);
+    again.ReportScore({42500, board, "a track"}, nullptr);
+    again.ReportScore({61000, "board-b", "a track"}, nullptr);
     const std::vector<LeaderboardRow> rows = again.GetLeaderboard(board, 10);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].player, "Ada");
@@ -125,12 +127,41 @@ TEST_F(LocalBoards, KeepsEachPlayersFastestTimeAcrossRuns) {
     EXPECT_TRUE(std::filesystem::exists(dir / LocalGameServices::kFileName));
 }
 
+// A time comes with its run's track, and the board keeps it only when its check of the run agrees; a refusal
+// says why and leaves the board as it was.
+TEST_F(LocalBoards, KeepsATimeOnlyWithItsTrackAndOnlyWhenTheCheckPasses) {
+    LocalGameServices s({}, kCatalogue, Named("Ada"));
+    s.Authenticate(nullptr);
+    s.OnFrameBegin(engine);
+    std::vector<ScoreResult> answers;
+    auto keep = [&](const ScoreResult& r) { answers.push_back(r); };
+    s.ReportScore({42000, "board-a", "velmar-track 1 ..."}, keep);
+    s.SetVerifier([](const ScoreSubmission& run) {
+        return run.track == "the real run" ? ScoreResult{true, {}} : ScoreResult{false, "it does not finish"};
+    });
+    s.ReportScore({42000, "board-a", ""}, keep);
+    s.ReportScore({30000, "board-a", "a tampered run"}, keep);
+    s.ReportScore({42000, "board-a", "the real run"}, keep);
+    s.OnFrameBegin(engine);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_FALSE(answers[0].stored);
+    EXPECT_EQ(answers[0].reason, "this board cannot check runs");
+    EXPECT_FALSE(answers[1].stored);
+    EXPECT_EQ(answers[1].reason, "a time comes with the input track of its run");
+    EXPECT_FALSE(answers[2].stored);
+    EXPECT_EQ(answers[2].reason, "it does not finish");
+    EXPECT_TRUE(answers[3].stored);
+    const std::vector<LeaderboardRow> rows = s.GetLeaderboard("board-a", 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, 42000);
+}
+
 TEST_F(LocalBoards, RefusesUnknownBoardsAndReportsWhileSignedOut) {
     LocalGameServicesSettings settings;
     settings.signInResult = SignInStatus::Canceled;
     LocalGameServices s({}, kCatalogue, settings);
     std::vector<bool> answers;
-    s.ReportScore(1000, "board-a", [&](bool ok) { answers.push_back(ok); });
+    s.ReportScore({1000, "board-a", "a track"}, [&](const ScoreResult& r) { answers.push_back(r.stored); });
     std::optional<SignInStatus> status;
     s.Authenticate([&](SignInStatus st) { status = st; });
     s.OnFrameBegin(engine);
@@ -138,9 +169,10 @@ TEST_F(LocalBoards, RefusesUnknownBoardsAndReportsWhileSignedOut) {
     EXPECT_FALSE(s.IsAuthenticated());
     s.Settings().signInResult = SignInStatus::Success;
     SignIn(s, engine);
-    s.ReportScore(1000, "", [&](bool ok) { answers.push_back(ok); });
+    s.ReportScore({1000, "", "a track"}, [&](const ScoreResult& r) { answers.push_back(r.stored); });
     // The game's own ids are not this backend's: it knows only the catalogue it was given.
-    s.ReportScore(1000, GPGSIds::leaderboard_level[0], [&](bool ok) { answers.push_back(ok); });
+    s.ReportScore({1000, std::string(GPGSIds::leaderboard_level[0]), "a track"},
+                  [&](const ScoreResult& r) { answers.push_back(r.stored); });
     s.ReportProgress("nope", 100.0, [&](bool ok) { answers.push_back(ok); });
     s.ReportProgress(GPGSIds::achievement_cleared_the_woodlands, 100.0,
                      [&](bool ok) { answers.push_back(ok); });

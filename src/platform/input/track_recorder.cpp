@@ -27,7 +27,10 @@ void TrackRecorder::RecordStep(int64_t step, std::span<const float> axes,
                                                    "; it is not recorded");
         return;
     }
-    TrackStep values = m_Track.Neutral();
+    // Filled in place, and copied into the track only when a new line starts: nothing allocated per step.
+    TrackStep& values = m_Scratch;
+    values.axes.assign(m_Track.axisNames.size(), 0.0f);
+    values.buttons.assign(m_Track.buttonNames.size(), StepButtonState{});
     for (size_t i = 0; i < values.axes.size() && i < axes.size(); ++i) {
         values.axes[i] = std::isfinite(axes[i]) ? std::clamp(axes[i], -1.0f, 1.0f) : 0.0f;
     }
@@ -46,7 +49,7 @@ void TrackRecorder::RecordStep(int64_t step, std::span<const float> axes,
     if (contiguous && m_Track.runs.back().values == values) {
         ++m_Track.runs.back().count;
     } else {
-        m_Track.runs.push_back({step, 1, std::move(values)});
+        m_Track.runs.push_back({step, 1, values});
     }
     m_LastStep = step;
 }

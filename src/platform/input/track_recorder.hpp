@@ -24,6 +24,7 @@ public:
 
 private:
     InputTrack m_Track;
+    TrackStep m_Scratch;
     int64_t m_LastStep = 0;
     int64_t m_Steps = 0;
 };

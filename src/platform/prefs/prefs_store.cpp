@@ -53,7 +53,7 @@ std::filesystem::path UserDataDirectory(const std::optional<std::filesystem::pat
     return home / ".local" / "share" / "velmar";
 }
 
-std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir) {
+std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir, const char* fileName) {
     if (dataDir.empty())
         return InMemoryFallback("No data directory: neither XDG_DATA_HOME nor a home is set");
     std::error_code ec;
@@ -61,7 +61,7 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir)
     if (ec)
         return InMemoryFallback("Cannot create the data directory " + dataDir.string() + ": " + ec.message());
 
-    const std::filesystem::path file = dataDir / kPrefsFileName;
+    const std::filesystem::path file = dataDir / fileName;
     SqlitePrefsStore::OpenFailure failure;
     std::string error;
     if (auto store = OpenWaiting(file, failure, error)) return store;
@@ -70,7 +70,8 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir)
     std::string moveError;
     const std::filesystem::path moved = SqlitePrefsStore::MoveAside(file, moveError);
     if (moved.empty()) return InMemoryFallback(error + "; " + moveError);
-    Log::Error(error + "; moved it to " + moved.string() + " and started with empty preferences");
+    Log::Error(error + "; moved it to " + moved.string() + " and started with " +
+               (std::string_view(fileName) == kPrefsFileName ? "empty preferences" : "an empty store"));
 
     if (auto store = OpenWaiting(file, failure, error)) return store;
     return InMemoryFallback(error);

@@ -62,12 +62,13 @@ private:
 std::filesystem::path UserDataDirectory(
     const std::optional<std::filesystem::path>& overrideDir = std::nullopt);
 
-// Opens (creating the directory and file) `dataDir`/prefs.db. Never fails: a corrupt or unreadable file is
-// moved aside and an empty store started; when no file can be used at all, the error is logged and an
-// in-memory store is returned so that the game still runs.
-std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir);
-
 inline constexpr const char* kPrefsFileName = "prefs.db";
+
+// Opens (creating the directory and file) `dataDir`/`fileName` (prefs.db, or another store of the same kind).
+// Never fails: a corrupt or unreadable file is moved aside and an empty store started; when no file can be
+// used at all, the error is logged and an in-memory store is returned so that the game still runs.
+std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& dataDir,
+                                           const char* fileName = kPrefsFileName);
 // How long a store waits for another process (a second game on the same data directory) to finish a write.
 inline constexpr std::chrono::milliseconds kPrefsBusyWait{5000};
 

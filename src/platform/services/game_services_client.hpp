@@ -44,6 +44,23 @@ struct GameServicesCatalogue {
     bool HasAchievement(std::string_view id) const;
 };
 
+// A time for a leaderboard, with the input track of the run that made it: a board takes a time only with its
+// track, and checks the track before it keeps the time.
+struct ScoreSubmission {
+    int64_t score = 0;  // milliseconds
+    std::string boardId;
+    std::string track;  // the run's input track (the text of a track file)
+};
+
+// What a board made of a submission; `reason` says why it was not kept.
+struct ScoreResult {
+    bool stored = false;
+    std::string reason;
+};
+
+// A board's check of a submitted run (for the local board: the game re-simulates the track headless).
+using ScoreVerifier = std::function<ScoreResult(const ScoreSubmission&)>;
+
 // What the player asked to see; the game's board screen shows it.
 struct ServicesScreenRequest {
     enum class Kind { Leaderboard, AllLeaderboards, Achievements } kind = Kind::AllLeaderboards;
@@ -57,8 +74,9 @@ public:
     virtual void Activate() = 0;
     virtual bool IsAuthenticated() const = 0;
     virtual void Authenticate(std::function<void(SignInStatus)> done) = 0;
-    // An unknown board id is refused (done(false)).
-    virtual void ReportScore(int64_t score, std::string_view boardId, std::function<void(bool)> done) = 0;
+    // An unknown board id, a submission without its track or one whose track does not hold up is refused
+    // (done with stored false and the reason).
+    virtual void ReportScore(ScoreSubmission submission, std::function<void(const ScoreResult&)> done) = 0;
     virtual void ReportProgress(std::string_view achievementId, double percent,
                                 std::function<void(bool)> done) = 0;
     virtual void ShowAchievementsUI() = 0;

@@ -205,18 +205,33 @@ bool LocalGameServices::StoreProgress(std::string_view achievementId, double per
     return true;
 }
 
-void LocalGameServices::ReportScore(int64_t score, std::string_view boardId, std::function<void(bool)> done) {
-    bool ok = false;
+void LocalGameServices::ReportScore(ScoreSubmission submission, std::function<void(const ScoreResult&)> done) {
+    ScoreResult result;
     if (!m_SignedIn) {
-        Debug("score refused: not signed in");
-    } else if (!m_Catalogue.HasLeaderboard(boardId)) {
-        Debug("score refused: unknown leaderboard \"" + std::string(boardId) + "\"");
-    } else if (!m_Settings.failReports) {
-        ok = StoreScore(boardId, score);
-        if (ok) ++m_ScoresReported;
+        result.reason = "not signed in";
+    } else if (!m_Catalogue.HasLeaderboard(submission.boardId)) {
+        result.reason = "unknown leaderboard \"" + submission.boardId + "\"";
+    } else if (submission.track.empty()) {
+        result.reason = "a time comes with the input track of its run";
+    } else if (!m_Verifier) {
+        result.reason = "this board cannot check runs";
+    } else if (m_Settings.failReports) {
+        result.reason = "the board cannot be reached";
+    } else {
+        // The run is checked before anything is kept: a track that does not hold up leaves the board as it was.
+        result = m_Verifier(submission);
+        if (result.stored) {
+            result.stored = StoreScore(submission.boardId, submission.score);
+            if (result.stored) {
+                ++m_ScoresReported;
+            } else {
+                result.reason = "the score could not be stored";
+            }
+        }
     }
-    m_Pending.push_back([ok, done = std::move(done)] {
-        if (done) done(ok);
+    if (!result.stored) Debug("score refused: " + result.reason);
+    m_Pending.push_back([result = std::move(result), done = std::move(done)] {
+        if (done) done(result);
     });
 }
 

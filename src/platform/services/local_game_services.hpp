@@ -1,8 +1,10 @@
 #pragma once
 // The local game-services backend: sign-in is a local profile, and the leaderboards and achievements of the
 // catalogue the game passes in are kept in SQLite (boards.db in the data directory, bound parameters only,
-// each write in its own transaction). Callbacks are queued and delivered at the start of the next frame, on
-// the main loop. Tests pick outcomes with the switches in LocalGameServicesSettings.
+// each write in its own transaction). A score is kept only when the verifier the game installs accepts its
+// run (the game re-simulates the track headless); without a verifier no score is kept. Callbacks are queued
+// and delivered at the start of the next frame, on the main loop. Tests pick outcomes with the switches in
+// LocalGameServicesSettings.
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -35,7 +37,9 @@ public:
     void Activate() override { m_Active = true; }
     bool IsAuthenticated() const override { return m_SignedIn; }
     void Authenticate(std::function<void(SignInStatus)> done) override;
-    void ReportScore(int64_t score, std::string_view boardId, std::function<void(bool)> done) override;
+    void ReportScore(ScoreSubmission submission, std::function<void(const ScoreResult&)> done) override;
+    // The check every submitted run must pass before its time is kept.
+    void SetVerifier(ScoreVerifier verifier) { m_Verifier = std::move(verifier); }
     void ReportProgress(std::string_view achievementId, double percent,
                         std::function<void(bool)> done) override;
     void ShowAchievementsUI() override;
@@ -72,6 +76,7 @@ private:
     bool m_SignedIn = false;
     int m_ScoresReported = 0;
     std::deque<std::function<void()>> m_Pending;
+    ScoreVerifier m_Verifier;
     std::optional<ServicesScreenRequest> m_Screen;
 };
 

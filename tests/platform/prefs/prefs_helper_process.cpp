@@ -80,12 +80,14 @@ void WriteLine(const std::string& line) {
     if (!dynamic_cast<SqlitePrefsStore*>(prefs.get())) std::_Exit(6);
     Engine engine;
     LocalGameServices boards(dir, MakeGameServicesCatalogue(), LocalGameServicesSettings{"player" + id});
+    boards.SetVerifier([](const ScoreSubmission&) { return ScoreResult{true, {}}; });
     boards.Authenticate(nullptr);
     boards.OnFrameBegin(engine);
     bool stored = false;
     for (int i = 0; i < 20; ++i) {
         if (!prefs->SetInt("game" + id + "_" + std::to_string(i), i)) std::_Exit(7);
-        boards.ReportScore(40000 + i, GPGSIds::leaderboard_level[0], [&](bool ok) { stored = ok; });
+        boards.ReportScore({40000 + i, std::string(GPGSIds::leaderboard_level[0]), "a track"},
+                           [&](const ScoreResult& r) { stored = r.stored; });
         boards.OnFrameBegin(engine);
         if (!stored) std::_Exit(7);
     }

@@ -1,0 +1,150 @@
+// Runs of a level as the player has them: each finished run is kept beside the best time (its track, its
+// splits, its ghost, the level's content hash and the game's version) and the best one races the next run as
+// a ghost. Level 1 is played headless from its recorded route, in process, on a data directory of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/app.hpp"
+#include "app/run_verifier.hpp"
+#include "game/game_settings.hpp"
+#include "game/game_version.hpp"
+#include "game/run_archive.hpp"
+#include "game/run_recorder.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/run_report.hpp"
+#include "platform/services/local_game_services.hpp"
+#include "platform/scene.hpp"
+#include "services/game_services.hpp"
+#include "services/gpgs_ids.hpp"
+
+namespace velmar {
+namespace {
+
+const std::string kContent = VELMAR_CONTENT_DIR;
+
+class GhostRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEchoToStderr(false);
+        Log::Clear();
+        // Each test its own directory: the suite runs tests side by side.
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("velmar_ghost_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Plays level 1's route to its results; `eachFrame` sees the engine after every frame.
+    template <class F>
+    void PlayRoute(F eachFrame) {
+        Engine engine;
+        AppOptions options;
+        options.headless = true;
+        options.inputTrack = kContent + "/tracks/level01.track";
+        options.dataDir = dir.string();
+        ASSERT_TRUE(PrepareRun(engine, options));
+        const RunReporter* reporter = engine.GetService<RunReporter>();
+        for (int frame = 0; frame < 60 * 120 && !reporter->RunIsOver(); ++frame) {
+            engine.RunFrame(1.0 / 60.0);
+            eachFrame(engine);
+        }
+        ASSERT_TRUE(reporter->RunIsOver());
+        engine.SendApplicationQuit();
+    }
+    void PlayRoute() {
+        PlayRoute([](Engine&) {});
+    }
+
+    std::unique_ptr<PrefsStore> Archive() { return OpenPrefsStore(dir, kRunArchiveFile); }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(GhostRun, AFinishedRunIsKeptWithItsTrackSplitsAndWhatItRanOn) {
+    PlayRoute();
+    RunArchive archive(Archive());
+    const std::optional<StoredRun> run = archive.BestRun(1);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->contentHash, ContentHashOfFile(kContent + "/scenes/level01.json"));
+    EXPECT_EQ(run->gameVersion, GameVersion());
+    EXPECT_EQ(run->gameSpeed, 100);
+    ASSERT_FALSE(run->splits.empty());
+    EXPECT_EQ(run->splits.back().point, kFinishPoint);
+    EXPECT_EQ(run->splits.back().time, run->time);
+    EXPECT_GT(run->ghost.size(), 500u);
+    // Its track is the run itself: the board's re-simulation finishes it in its time.
+    const ScoreResult verdict = VerifySubmittedRun(
+        {*ScoreMilliseconds(run->time), std::string(GPGSIds::leaderboard_level[0]), run->track});
+    EXPECT_TRUE(verdict.stored) << verdict.reason;
+    EXPECT_EQ(archive.BestSegments(1, run->contentHash).size(), run->splits.size());
+    // The same time went to the board, checked.
+    LocalGameServices boards(dir, MakeGameServicesCatalogue());
+    const std::vector<LeaderboardRow> rows = boards.GetLeaderboard(GPGSIds::leaderboard_level[0], 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, *ScoreMilliseconds(run->time));
+}
+
+TEST_F(GhostRun, TheGhostReplaysTheBestRunStepForStep) {
+    PlayRoute();
+    // The same route again: the ghost must be where the hero is at every step.
+    int compared = 0;
+    bool translucent = false;
+    PlayRoute([&](Engine& engine) {
+        const RunRecorder* recorder = RunRecorder::Find(engine);
+        const LevelAttempt* attempt = recorder ? recorder->GetAttempt() : nullptr;
+        if (!attempt || attempt->Finished() || attempt->ghost.empty()) return;
+        const GhostFrame* shown = recorder->GetGhostPlayer().GetShownFrame();
+        ASSERT_NE(shown, nullptr) << "step " << engine.GetClock().GetStepCount();
+        ASSERT_EQ(*shown, attempt->ghost.back()) << "step " << engine.GetClock().GetStepCount();
+        const SceneObject* ghost = recorder->GetGhostPlayer().GetObject();
+        ASSERT_NE(ghost, nullptr);
+        const auto* sprite = ghost->GetComponentInChildren<SpriteRenderer>(true);
+        translucent = sprite && sprite->m_Color.a < 1.0f && sprite->m_Sheet == "Hero";
+        ++compared;
+    });
+    EXPECT_GT(compared, 500);
+    EXPECT_TRUE(translucent);
+}
+
+TEST_F(GhostRun, NoGhostWhenTheLevelChangedOrTheSettingIsOff) {
+    PlayRoute();
+    // clang-format off
+    const struct { const char* name; const char* key; bool content; } cases[] = {
+        {"the level's content changed", "run1.content", true},
+        {"ghosts turned off",           prefkey::kGhosts, false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        {
+            std::unique_ptr<PrefsStore> store = c.content ? Archive() : OpenPrefsStore(dir);
+            if (c.content) {
+                store->SetString(c.key, "0000000000000000");
+            } else {
+                store->SetInt(c.key, 0);
+            }
+        }
+        bool ghostSeen = false, raced = false;
+        PlayRoute([&](Engine& engine) {
+            const RunRecorder* recorder = RunRecorder::Find(engine);
+            if (!recorder || !recorder->GetAttempt() || recorder->GetAttempt()->Finished()) return;
+            ghostSeen = ghostSeen || recorder->GetGhostPlayer().GetObject() != nullptr;
+            raced = raced || recorder->GetBestRun() != nullptr;
+        });
+        EXPECT_FALSE(ghostSeen) << c.name;
+        // Turned off, the best run is still raced for the splits; of other content it is not.
+        EXPECT_EQ(raced, !c.content) << c.name;
+        // The run just played is now the best (the same time, on the present content) and shows again.
+        std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(dir);
+        prefs->DeleteKey(prefkey::kGhosts);
+    }
+}
+
+}  // namespace
+}  // namespace velmar
