@@ -14,13 +14,16 @@
 #include "game/game_version.hpp"
 #include "game/run_archive.hpp"
 #include "game/run_recorder.hpp"
+#include "game/split_display.hpp"
 #include "platform/engine.hpp"
+#include "platform/input/input_track.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/run_report.hpp"
 #include "platform/services/local_game_services.hpp"
 #include "platform/scene.hpp"
+#include "platform/ui/ui_text.hpp"
 #include "services/game_services.hpp"
 #include "services/gpgs_ids.hpp"
 
@@ -41,21 +44,24 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // Plays level 1's route to its results; `eachFrame` sees the engine after every frame.
+    // Plays a track (level 1's route unless told) to its results, or to `steps`; `eachFrame` sees the
+    // engine after every frame.
     template <class F>
-    void PlayRoute(F eachFrame) {
+    void PlayRoute(F eachFrame, const std::string& track = kContent + "/tracks/level01.track",
+                   uint64_t steps = 0) {
         Engine engine;
         AppOptions options;
         options.headless = true;
-        options.inputTrack = kContent + "/tracks/level01.track";
+        options.inputTrack = track;
         options.dataDir = dir.string();
         ASSERT_TRUE(PrepareRun(engine, options));
         const RunReporter* reporter = engine.GetService<RunReporter>();
         for (int frame = 0; frame < 60 * 120 && !reporter->RunIsOver(); ++frame) {
-            engine.RunFrame(1.0 / 60.0);
+            if (steps && engine.GetClock().GetStepCount() >= steps) break;
+            engine.RunFrame(1.0 / 60.0, steps ? steps : UINT64_MAX);
             eachFrame(engine);
         }
-        ASSERT_TRUE(reporter->RunIsOver());
+        ASSERT_TRUE(steps || reporter->RunIsOver());
         engine.SendApplicationQuit();
     }
     void PlayRoute() {
@@ -144,6 +150,86 @@ TEST_F(GhostRun, NoGhostWhenTheLevelChangedOrTheSettingIsOff) {
         std::unique_ptr<PrefsStore> prefs = OpenPrefsStore(dir);
         prefs->DeleteKey(prefkey::kGhosts);
     }
+}
+
+// Level 2's route with the hero standing still for `pause` steps from step `at`.
+std::string PausedRoute(const std::filesystem::path& dir, int64_t at, int64_t pause) {
+    InputTrack track = *ReadTrack(kContent + "/tracks/level02.track");
+    std::vector<TrackRun> runs;
+    for (TrackRun run : track.runs) {
+        if (run.start + run.count <= at) {
+            runs.push_back(run);
+            continue;
+        }
+        if (run.start < at) {
+            TrackRun before = run;
+            before.count = at - run.start;
+            runs.push_back(before);
+            runs.push_back({at, pause, track.Neutral()});
+            run.count -= at - run.start;
+            run.start = at;
+        }
+        run.start += pause;
+        runs.push_back(run);
+    }
+    track.runs = runs;
+    const std::filesystem::path file = dir / "paused.track";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(WriteTrack(track, file));
+    return file.string();
+}
+
+TEST_F(GhostRun, SplitsAreStoredAndEachCheckpointShowsTheDifferenceToTheBestRun) {
+    const std::string route = kContent + "/tracks/level02.track";
+    PlayRoute([](Engine&) {}, route);
+    RunArchive archive(Archive());
+    const std::optional<StoredRun> best = archive.BestRun(2);
+    ASSERT_TRUE(best);
+    // Three checkpoints, then the finish, in the order reached.
+    ASSERT_EQ(best->splits.size(), 4u);
+    for (size_t i = 1; i < best->splits.size(); ++i) EXPECT_LT(best->splits[i - 1].time, best->splits[i].time);
+
+    // The same run again is level with the best at every split; its results sum the best stretches.
+    std::vector<float> deltas;
+    uint64_t seen = 0;
+    PlayRoute(
+        [&](Engine& engine) {
+            const RunRecorder* recorder = RunRecorder::Find(engine);
+            if (!recorder) return;
+            const SplitNews& split = recorder->GetLastSplit();
+            if (split.serial != seen && !split.label.empty()) deltas.push_back(split.delta.value_or(-1.0f));
+            seen = split.serial;
+            if (recorder->GetSummary().serial > 0) {
+                const RunSummary& summary = recorder->GetSummary();
+                EXPECT_EQ(summary.splits.size(), 4u);
+                ASSERT_TRUE(summary.sumOfBest);
+                EXPECT_FLOAT_EQ(*summary.sumOfBest, best->time);
+            }
+        },
+        route);
+    EXPECT_EQ(deltas, (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
+
+    // Standing still for 30 steps before the last checkpoint: behind there, and shown in red.
+    std::string shown;
+    Color colour;
+    PlayRoute(
+        [&](Engine& engine) {
+            const RunRecorder* recorder = RunRecorder::Find(engine);
+            if (!recorder || recorder->GetLastSplit().label != "Checkpoint 3") return;
+            const SplitDisplay* display = engine.GetActiveScene().FindComponent<SplitDisplay>();
+            ASSERT_NE(display, nullptr);
+            const UiText* text = display->splitText.Get()->GetComponentInChildren<UiText>(true);
+            if (!shown.empty() || text->GetText().empty()) return;
+            shown = text->GetText();
+            colour = text->m_Color;
+            EXPECT_NEAR(*recorder->GetLastSplit().delta, 30 * 0.02f, 0.4f);
+        },
+        PausedRoute(dir, 575, 30), 700);
+    EXPECT_EQ(shown.rfind("Checkpoint 3  0:1", 0), 0u) << shown;
+    EXPECT_NE(shown.find("  +0."), std::string::npos) << shown;
+    EXPECT_EQ(colour, SplitDisplay().behindColor);
+    // The slower run does not replace the best one.
+    EXPECT_EQ(RunArchive(Archive()).BestRun(2)->time, best->time);
 }
 
 }  // namespace

@@ -908,6 +908,10 @@ std::string ResultsSceneJson(const std::vector<Targets>& targets) {
                                Text("\u2605\u2605 within", 26, "MiddleRight", C4(1, 0.85f, 0.3f))})));
     s.Add(Object("Target2", "Results",
                  ojson::array({Rect(0.52f, 0.24f, 0.9f, 0.31f), Text("", 26, "MiddleLeft")})));
+    // The run's splits beside the times: each checkpoint against the best run, and the sum of best.
+    s.Add(Object("Splits", "Results",
+                 ojson::array({Rect(0.02f, 0.22f, 0.36f, 0.74f), Text("", 20, "UpperLeft", C4(0.85f, 0.9f, 0.95f)),
+                               {{"type", "RunSummaryText"}, {"text", Ref("Splits")}}})));
     s.Button("RetryButton", "Results", Rect(0.04f, 0.05f, 0.27f, 0.17f), "Retry", 32,
              ojson::array({Listener("Results", "LevelSelection", "RestartLevel")}));
     s.Button("NextButton", "Results", Rect(0.28f, 0.05f, 0.51f, 0.17f), "Next level", 32,
