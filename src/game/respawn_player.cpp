@@ -111,18 +111,32 @@ Sequence RespawnPlayer::spa2() {
     Log::Info("Last debugggggggggg " + Vec3Text(at));
 }
 
-void RespawnPlayer::RestartLevel() {
+bool RespawnPlayer::PrepareRestart() {
     Engine& engine = GetEngine();
     // A second restart (or a restart after the finish) during the transition changes nothing.
-    if (SceneLoader::IsTransitionPending(engine)) return;
+    if (SceneLoader::IsTransitionPending(engine)) return false;
     if (LevelTimer* timer = LevelTimer::levelTime.Get()) {
         timer->StopStopwatch();
         timer->SetClock(0.0f);
     }
     TimeManager::start = true;
     if (SceneObject* panel = continuePanel.Get()) panel->SetActive(false);
+    return true;
+}
+
+void RespawnPlayer::RestartLevel() {
+    if (!PrepareRestart()) return;
+    Engine& engine = GetEngine();
     // Last: outside the loop a load replaces the scene (and this component) at once.
     SceneLoader::RequestSceneLoad(engine, engine.GetActiveScene().GetBuildIndex());
+}
+
+void RespawnPlayer::RestartLevelInstantly() {
+    if (!PrepareRestart()) return;
+    Engine& engine = GetEngine();
+    // As the loader does before its load: a restart from the death pause or the pause menu runs again.
+    engine.GetClock().SetTimeScale(1.0f);
+    LoadSceneNow(engine, engine.GetActiveScene().GetBuildIndex());
 }
 
 // ---- SpawnerManager ----
@@ -222,6 +236,7 @@ void RespawnPlayer::OnTriggerEnter(Collider& other) { OnEntered(other.GetSceneOb
 VELMAR_REGISTER_COMPONENT(RespawnPlayer);
 VELMAR_REGISTER_METHOD(RespawnPlayer, ContinueOnSpwanPoint);
 VELMAR_REGISTER_METHOD(RespawnPlayer, RestartLevel);
+VELMAR_REGISTER_METHOD(RespawnPlayer, RestartLevelInstantly);
 VELMAR_REGISTER_COMPONENT(SpawnerManager);
 void spawners::OnTriggerEnter(Collider& other) { OnEntered(other.GetSceneObject()); }
 

@@ -15,6 +15,8 @@ public:
     // Resumes play at the respawn point with the checkpoint's clock and world turn.
     void ContinueOnSpwanPoint();
     void RestartLevel();
+    // The same restart without the transition screen: the level loads again at the end of this frame.
+    void RestartLevelInstantly();
     // Shows the continue panel (and refreshes its continue button).
     void ShowContinuePanel();
     bool IsContinuePanelShown() const;
@@ -36,6 +38,9 @@ public:
 
 private:
     Sequence spa2();
+    // What every restart does before the load: the stopwatch stopped at 0 and armed, the panel hidden.
+    // False while a scene change is already on its way.
+    bool PrepareRestart();
 };
 
 class SpawnerManager : public Component {

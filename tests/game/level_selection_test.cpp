@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include "game/assist_settings.hpp"
 #include "game/board_screen.hpp"
+#include "game/game_settings.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
 #include "platform/engine.hpp"
@@ -235,6 +237,35 @@ TEST_F(MenuWorld, WorldGatesInTheMenu) {
     EXPECT_TRUE(Interactable("Level16"));
     EXPECT_TRUE(Log::Contains("fetet"));
     EXPECT_EQ(TextOf("StarTotal"), "42");
+}
+
+// The menu's run settings: the ghost on and off, and the assist's game speed stepping down to 50 % and back,
+// each stored and shown on its button; the speed takes effect on the game's clock at once.
+TEST_F(MenuWorld, RunSettingsSwitchTheGhostAndStepTheGameSpeed) {
+    prefs->SetInt("firstTime", 1);
+    ASSERT_TRUE(engine.LoadScene(0));
+    Frames(2);
+    EXPECT_EQ(TextOf("GhostButton"), "Ghost: on");
+    EXPECT_EQ(TextOf("SpeedButton"), "Speed 100 %");
+    AssistSettings* settings = engine.GetActiveScene().FindComponent<AssistSettings>();
+    ASSERT_NE(settings, nullptr);
+    settings->ToggleGhosts();
+    EXPECT_EQ(TextOf("GhostButton"), "Ghost: off");
+    EXPECT_EQ(prefs->GetInt(prefkey::kGhosts), 0);
+    std::vector<int> speeds;
+    for (int i = 0; i < 6; ++i) {
+        settings->NextGameSpeed();
+        speeds.push_back(prefs->GetInt(prefkey::kGameSpeed));
+        EXPECT_EQ(TextOf("SpeedButton"), "Speed " + std::to_string(speeds.back()) + " %");
+        EXPECT_FLOAT_EQ(engine.GetClock().GetGameSpeed(), static_cast<float>(speeds.back()) / 100.0f);
+    }
+    EXPECT_EQ(speeds, (std::vector<int>{90, 80, 70, 60, 50, 100}));
+    // What is stored is read back when the menu opens again.
+    settings->NextGameSpeed();
+    ASSERT_TRUE(engine.LoadScene(0));
+    Frames(2);
+    EXPECT_EQ(TextOf("GhostButton"), "Ghost: off");
+    EXPECT_EQ(TextOf("SpeedButton"), "Speed 90 %");
 }
 
 }  // namespace

@@ -728,6 +728,15 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                                Fitted(Text(controls, 22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f)))})));
     AddSoundToggle(s, "MusicToggle", "MainPanel", Rect(0.79f, 0.9f, 0.885f, 0.97f), "Music", "MusicVolume");
     AddSoundToggle(s, "SoundToggle", "MainPanel", Rect(0.895f, 0.9f, 0.99f, 0.97f), "Sound", "SFXVolume");
+    // Under them: the ghost of the best run, and the assist's game speed.
+    s.Add(Object("RunSettings", "MainPanel",
+                 ojson::array({{{"type", "AssistSettings"},
+                                {"ghostText", Ref("GhostButtonLabel")},
+                                {"speedText", Ref("SpeedButtonLabel")}}})));
+    s.Button("GhostButton", "MainPanel", Rect(0.79f, 0.82f, 0.885f, 0.89f), "Ghost: on", 20,
+             ojson::array({Listener("RunSettings", "AssistSettings", "ToggleGhosts")}));
+    s.Button("SpeedButton", "MainPanel", Rect(0.895f, 0.82f, 0.99f, 0.89f), "Speed 100 %", 20,
+             ojson::array({Listener("RunSettings", "AssistSettings", "NextGameSpeed")}));
 
     // The level panel: a page per world, eight levels each.
     s.Add(Object("LevelPanel", "Menu", ojson::array({Rect(0, 0, 1, 1)}), false));
@@ -950,6 +959,8 @@ std::string LevelSkeletonJson() {
                                         {{"type", "CameraLookAhead"}, {"m_Player", {{"ref", "hero"}}}}}));
     camera["position"] = ojson::array({0, 3, -30});
     s.Add(camera);
+    s.Add(Object("InstantRestart", "Skeleton",
+                 ojson::array({{{"type", "InstantRestart"}}})));
     s.Add(Object("Hud", "Skeleton",
                  ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 10}}, {{"type", "RectTransform"}}})));
     s.Button("MenuButton", "Hud", Rect(0.88f, 0.9f, 0.99f, 0.98f), "Menu", 24,

@@ -274,6 +274,7 @@ BindingTable BindingTable::Defaults() {
     t.buttons["Submit"] = {{"Return", "KeypadEnter", "Space"}, {"South"}, {}};
     t.buttons["Cancel"] = {{"Escape", "Backspace"}, {"East"}, {}};
     t.buttons["Pause"] = {{"Escape", "P"}, {"Start"}, {}};
+    t.buttons["Restart"] = {{"R"}, {"Back"}, {}};
     return t;
 }
 
