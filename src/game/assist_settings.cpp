@@ -43,7 +43,7 @@ void AssistSettings::NextGameSpeed() {
 void AssistSettings::Show() {
     const PrefsStore* prefs = FindPrefs(GetEngine());
     SetLabel(ghostText, prefs && !ReadGhostsShown(*prefs) ? "Ghost: off" : "Ghost: on");
-    SetLabel(speedText, "Speed " + std::to_string(prefs ? ReadGameSpeed(*prefs) : kMaxGameSpeed) + " %");
+    SetLabel(speedText, "Speed " + std::to_string(prefs ? ReadGameSpeed(*prefs) : kMaxGameSpeed) + "\u00a0%");
 }
 
 VELMAR_REGISTER_COMPONENT(AssistSettings);

@@ -246,7 +246,7 @@ TEST_F(MenuWorld, RunSettingsSwitchTheGhostAndStepTheGameSpeed) {
     ASSERT_TRUE(engine.LoadScene(0));
     Frames(2);
     EXPECT_EQ(TextOf("GhostButton"), "Ghost: on");
-    EXPECT_EQ(TextOf("SpeedButton"), "Speed 100 %");
+    EXPECT_EQ(TextOf("SpeedButton"), "Speed 100\u00a0%");
     AssistSettings* settings = engine.GetActiveScene().FindComponent<AssistSettings>();
     ASSERT_NE(settings, nullptr);
     settings->ToggleGhosts();
@@ -256,7 +256,7 @@ TEST_F(MenuWorld, RunSettingsSwitchTheGhostAndStepTheGameSpeed) {
     for (int i = 0; i < 6; ++i) {
         settings->NextGameSpeed();
         speeds.push_back(prefs->GetInt(prefkey::kGameSpeed));
-        EXPECT_EQ(TextOf("SpeedButton"), "Speed " + std::to_string(speeds.back()) + " %");
+        EXPECT_EQ(TextOf("SpeedButton"), "Speed " + std::to_string(speeds.back()) + "\u00a0%");
         EXPECT_FLOAT_EQ(engine.GetClock().GetGameSpeed(), static_cast<float>(speeds.back()) / 100.0f);
     }
     EXPECT_EQ(speeds, (std::vector<int>{90, 80, 70, 60, 50, 100}));
@@ -265,7 +265,7 @@ TEST_F(MenuWorld, RunSettingsSwitchTheGhostAndStepTheGameSpeed) {
     ASSERT_TRUE(engine.LoadScene(0));
     Frames(2);
     EXPECT_EQ(TextOf("GhostButton"), "Ghost: off");
-    EXPECT_EQ(TextOf("SpeedButton"), "Speed 90 %");
+    EXPECT_EQ(TextOf("SpeedButton"), "Speed 90\u00a0%");
 }
 
 }  // namespace

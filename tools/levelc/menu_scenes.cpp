@@ -1,5 +1,6 @@
 #include "levelc/menu_scenes.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -639,6 +640,63 @@ void AddPauseMenu(Scene& s) {
                                Text("Esc / P / Start: resume", 22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f))})));
 }
 
+// The controls screen: a row per action (its key, its controller button, hold or toggle for held actions),
+// filled in by ControlsScreen, which owns the list of actions; this draws as many rows.
+void AddControlsScreen(Scene& s) {
+    constexpr int kRows = 13;
+    constexpr int kHoldableRows[] = {5, 6};
+    ojson labels = ojson::array(), keys = ojson::array(), pads = ojson::array(), modes = ojson::array();
+    s.Add(Object("ControlsPanel", "Menu",
+                 ojson::array({Rect(0, 0, 1, 1), Image(C4(0.09f, 0.13f, 0.2f))}), false));
+    s.Add(Object("ControlsHeader", "ControlsPanel",
+                 ojson::array({Rect(0.02f, 0.9f, 0.98f, 0.99f), Text("Controls", 40)})));
+    // clang-format off
+    const struct { const char* id; const char* text; float x0, x1; } columns[] = {
+        {"ControlsActionHead", "Action", 0.08f, 0.4f}, {"ControlsKeyHead", "Keyboard", 0.42f, 0.6f},
+        {"ControlsPadHead", "Controller", 0.62f, 0.8f}, {"ControlsModeHead", "Hold / toggle", 0.82f, 0.96f},
+    };
+    // clang-format on
+    for (const auto& c : columns)
+        s.Add(Object(c.id, "ControlsPanel",
+                     ojson::array({Rect(c.x0, 0.85f, c.x1, 0.9f),
+                                   Text(c.text, 20, "MiddleCenter", C4(1, 0.85f, 0.3f))})));
+    for (int i = 0; i < kRows; ++i) {
+        const std::string n = std::to_string(i);
+        const float y1 = 0.845f - 0.056f * static_cast<float>(i), y0 = y1 - 0.05f;
+        s.Add(Object("ControlLabel" + n, "ControlsPanel",
+                     ojson::array({Rect(0.08f, y0, 0.4f, y1), Text("", 22, "MiddleLeft")})));
+        labels.push_back(Ref("ControlLabel" + n));
+        s.Button("ControlKey" + n, "ControlsPanel", Rect(0.42f, y0, 0.6f, y1), "", 20,
+                 ojson::array({Listener("ControlsScreen", "ControlsScreen", "Rebind", "key:" + n)}));
+        keys.push_back(Ref("ControlKey" + n));
+        s.Button("ControlPad" + n, "ControlsPanel", Rect(0.62f, y0, 0.8f, y1), "", 20,
+                 ojson::array({Listener("ControlsScreen", "ControlsScreen", "Rebind", "pad:" + n)}));
+        pads.push_back(Ref("ControlPad" + n));
+        if (std::find(std::begin(kHoldableRows), std::end(kHoldableRows), i) != std::end(kHoldableRows)) {
+            s.Button("ControlMode" + n, "ControlsPanel", Rect(0.82f, y0, 0.96f, y1), "", 20,
+                     ojson::array({Listener("ControlsScreen", "ControlsScreen", "ToggleMode", n)}));
+        } else {
+            s.Add(Object("ControlMode" + n, "ControlsPanel", ojson::array({Rect(0.82f, y0, 0.96f, y1)})));
+        }
+        modes.push_back(Ref("ControlMode" + n));
+    }
+    s.Button("ControlsBack", "ControlsPanel", Rect(0.02f, 0.015f, 0.2f, 0.085f), "Back", 28,
+             ojson::array({Listener("ControlsScreen", "ControlsScreen", "Close")}));
+    s.Button("ControlsReset", "ControlsPanel", Rect(0.22f, 0.015f, 0.42f, 0.085f), "Defaults", 28,
+             ojson::array({Listener("ControlsScreen", "ControlsScreen", "ResetDefaults")}));
+    s.Add(Object("ControlsStatus", "ControlsPanel",
+                 ojson::array({Rect(0.44f, 0.015f, 0.98f, 0.085f),
+                               Fitted(Text("", 20, "MiddleLeft", C4(0.8f, 0.85f, 0.9f)))})));
+    s.Add(Object("ControlsScreen", "Menu",
+                 ojson::array({{{"type", "ControlsScreen"},
+                                {"panel", Ref("ControlsPanel")},
+                                {"statusText", Ref("ControlsStatus")},
+                                {"labelTexts", labels},
+                                {"keyTexts", keys},
+                                {"padTexts", pads},
+                                {"modeTexts", modes}}})));
+}
+
 }  // namespace
 
 const std::vector<std::string>& LoadingTips() {
@@ -723,8 +781,10 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
             p.replace(at, 1, "\u00a0");
         controls += (controls.empty() ? "" : "     ") + p;
     }
+    s.Button("ControlsButton", "MainPanel", Rect(0.3f, 0.12f, 0.7f, 0.19f), "Controls", 26,
+             ojson::array({Listener("ControlsScreen", "ControlsScreen", "Open")}));
     s.Add(Object("Controls", "MainPanel",
-                 ojson::array({Rect(0.02f, 0.02f, 0.98f, 0.17f),
+                 ojson::array({Rect(0.02f, 0.01f, 0.98f, 0.11f),
                                Fitted(Text(controls, 22, "MiddleCenter", C4(0.8f, 0.85f, 0.9f)))})));
     AddSoundToggle(s, "MusicToggle", "MainPanel", Rect(0.79f, 0.9f, 0.885f, 0.97f), "Music", "MusicVolume");
     AddSoundToggle(s, "SoundToggle", "MainPanel", Rect(0.895f, 0.9f, 0.99f, 0.97f), "Sound", "SFXVolume");
@@ -735,8 +795,10 @@ std::string MenuSceneJson(const std::vector<Targets>& targets) {
                                 {"speedText", Ref("SpeedButtonLabel")}}})));
     s.Button("GhostButton", "MainPanel", Rect(0.79f, 0.82f, 0.885f, 0.89f), "Ghost: on", 20,
              ojson::array({Listener("RunSettings", "AssistSettings", "ToggleGhosts")}));
-    s.Button("SpeedButton", "MainPanel", Rect(0.895f, 0.82f, 0.99f, 0.89f), "Speed 100 %", 20,
+    s.Button("SpeedButton", "MainPanel", Rect(0.895f, 0.82f, 0.99f, 0.89f), "Speed 100\u00a0%", 20,
              ojson::array({Listener("RunSettings", "AssistSettings", "NextGameSpeed")}));
+
+    AddControlsScreen(s);
 
     // The level panel: a page per world, eight levels each.
     s.Add(Object("LevelPanel", "Menu", ojson::array({Rect(0, 0, 1, 1)}), false));

@@ -197,7 +197,12 @@ private:
 
     std::optional<BadFile> ParseButton(const std::string& name, const json& entry, ButtonBinding& out) const {
         out = {};
-        if (auto bad = Fields(entry, name, {"keys", "controller_buttons", "controller_axes"})) return bad;
+        if (auto bad = Fields(entry, name, {"keys", "controller_buttons", "controller_axes", "mode"})) return bad;
+        if (auto it = entry.find("mode"); it != entry.end()) {
+            if (!it->is_string() || (*it != "hold" && *it != "toggle"))
+                return Fail({name, "mode"}, "mode of \"" + name + "\" must be \"hold\" or \"toggle\"");
+            out.toggle = *it == "toggle";
+        }
         const json* list = nullptr;
         if (auto bad = List(entry, name, "keys", list)) return bad;
         for (size_t i = 0; list && i < list->size(); ++i) {
@@ -318,6 +323,42 @@ bool BindingTable::ApplyFile(const std::filesystem::path& file) {
         return false;
     }
     return ApplyText(text, file.string());
+}
+
+std::string BindingTable::ToText() const {
+    auto pairs = [](const std::vector<AxisButtonPair>& list) {
+        json out = json::array();
+        for (const AxisButtonPair& p : list) out.push_back(json::array({p.negative, p.positive}));
+        return out;
+    };
+    json doc = {{"axes", json::object()}, {"buttons", json::object()}};
+    for (const auto& [name, a] : axes) {
+        json sources = json::array();
+        for (const ControllerAxisSource& c : a.controllerAxes)
+            sources.push_back({{"axis", c.axis}, {"invert", c.invert}, {"dead_zone", c.deadZone}});
+        doc["axes"][name] = {
+            {"keys", pairs(a.keys)}, {"controller_axes", sources}, {"controller_buttons", pairs(a.controllerButtons)}};
+    }
+    for (const auto& [name, b] : buttons) {
+        json sources = json::array();
+        for (const ControllerAxisButtonSource& c : b.controllerAxes)
+            sources.push_back({{"axis", c.axis}, {"threshold", c.threshold}});
+        doc["buttons"][name] = {{"keys", b.keys},
+                                {"controller_buttons", b.controllerButtons},
+                                {"controller_axes", sources},
+                                {"mode", b.toggle ? "toggle" : "hold"}};
+    }
+    return doc.dump(2) + "\n";
+}
+
+bool BindingTable::WriteFile(const std::filesystem::path& file, std::string& error) const {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+        error = "cannot create " + file.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    return WriteFileReplacing(file, ToText(), error);
 }
 
 std::filesystem::path UserBindingsFile() {

@@ -38,6 +38,9 @@ struct ButtonBinding {
     std::vector<std::string> keys;
     std::vector<std::string> controllerButtons;
     std::vector<ControllerAxisButtonSource> controllerAxes;
+    // "mode": "toggle" in the file: a press holds the button until the next press ("hold", the default,
+    // holds it while pressed).
+    bool toggle = false;
 };
 
 class BindingTable {
@@ -50,6 +53,13 @@ public:
     // one error "<file>:<line>: <what>; using the default bindings" and returns false.
     bool ApplyFile(const std::filesystem::path& file);
     bool ApplyText(std::string_view text, const std::string& fileName);
+
+    // The whole table in the file's format, every axis and button named, so reading it back over any table
+    // gives this one.
+    std::string ToText() const;
+    // Writes ToText() to `file` (creating its folder) through a temporary file and a rename, so a crash never
+    // leaves half a file. False, with `error` saying why, when it cannot.
+    bool WriteFile(const std::filesystem::path& file, std::string& error) const;
 
     std::map<std::string, AxisBinding, std::less<>> axes;
     std::map<std::string, ButtonBinding, std::less<>> buttons;

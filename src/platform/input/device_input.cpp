@@ -38,20 +38,28 @@ DeviceInput::DeviceInput(BindingTable bindings) { SetBindings(std::move(bindings
 void DeviceInput::SetBindings(BindingTable bindings) {
     m_Bindings = std::move(bindings);
     m_Buttons.clear();
-    for (const auto& [name, binding] : m_Bindings.buttons)
-        m_Buttons.push_back({name, Edges{Evaluate(binding), false, false}});
+    for (const auto& [name, binding] : m_Bindings.buttons) {
+        const bool pressed = Evaluate(binding);
+        // A toggled button starts released, whatever is held as the bindings change.
+        m_Buttons.push_back({name, Edges{pressed && !binding.toggle, false, false}, pressed});
+    }
 }
 
 void DeviceInput::BeginFrame() {
     ++m_Frame;
     for (auto& [name, key] : m_Keys) key.down = key.up = false;
     for (NamedButton& b : m_Buttons) b.state.down = b.state.up = false;
+    m_KeyPressed.clear();
+    m_ControllerButtonPressed.clear();
 }
 
 void DeviceInput::OnDeviceEvent(const DeviceEvent& event) {
     switch (event.type) {
         case DeviceEventType::KeyDown:
-            if (!event.repeat) m_Keys[event.name].Set(true);
+            if (!event.repeat) {
+                m_Keys[event.name].Set(true);
+                m_KeyPressed = event.name;
+            }
             break;
         case DeviceEventType::KeyUp:
             m_Keys[event.name].Set(false);
@@ -66,6 +74,7 @@ void DeviceInput::OnDeviceEvent(const DeviceEvent& event) {
         case DeviceEventType::ControllerButtonUp:
             m_Controllers[event.controller].buttons[event.name] =
                 event.type == DeviceEventType::ControllerButtonDown;
+            if (event.type == DeviceEventType::ControllerButtonDown) m_ControllerButtonPressed = event.name;
             break;
         case DeviceEventType::ControllerAxis:
             m_Controllers[event.controller].axes[event.name] = std::clamp(Finite(event.value), -1.0f, 1.0f);
@@ -86,11 +95,26 @@ void DeviceInput::ReleaseEverything() {
         for (auto& [name, held] : pad.buttons) held = false;
         for (auto& [name, value] : pad.axes) value = 0.0f;
     }
+    // A toggled-on button is let go as well: the player is away.
+    size_t i = 0;
+    for (const auto& [name, binding] : m_Bindings.buttons) {
+        NamedButton& b = m_Buttons[i++];
+        if (binding.toggle) b.state.Set(false);
+    }
 }
 
 void DeviceInput::RefreshButtons() {
     size_t i = 0;
-    for (const auto& [name, binding] : m_Bindings.buttons) m_Buttons[i++].state.Set(Evaluate(binding));
+    for (const auto& [name, binding] : m_Bindings.buttons) {
+        NamedButton& b = m_Buttons[i++];
+        const bool pressed = Evaluate(binding);
+        if (!binding.toggle) {
+            b.state.Set(pressed);
+        } else if (pressed && !b.pressed) {
+            b.state.Set(!b.state.held);
+        }
+        b.pressed = pressed;
+    }
 }
 
 bool DeviceInput::KeyHeld(std::string_view key) const {

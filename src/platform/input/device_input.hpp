@@ -31,6 +31,11 @@ public:
     bool GetKeyUp(std::string_view key) const override;
     uint64_t GetStateId() const override { return m_Frame; }
 
+    // The key and the controller button that went down last during this frame (empty: none), for a controls
+    // screen that waits for the player's choice.
+    const std::string& GetKeyPressedThisFrame() const { return m_KeyPressed; }
+    const std::string& GetControllerButtonPressedThisFrame() const { return m_ControllerButtonPressed; }
+
 private:
     struct Edges {
         bool held = false;
@@ -49,6 +54,7 @@ private:
     struct NamedButton {
         std::string name;
         Edges state;
+        bool pressed = false;  // its inputs as they are; a toggled button's state flips on each press
     };
 
     bool KeyHeld(std::string_view key) const;
@@ -66,6 +72,8 @@ private:
     std::map<int, Controller> m_Controllers;
     std::vector<NamedButton> m_Buttons;  // in the order of m_Bindings.buttons
     uint64_t m_Frame = 0;
+    std::string m_KeyPressed;
+    std::string m_ControllerButtonPressed;
 };
 
 }  // namespace velmar
