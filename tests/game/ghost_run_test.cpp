@@ -48,10 +48,11 @@ protected:
     // engine after every frame.
     template <class F>
     void PlayRoute(F eachFrame, const std::string& track = kContent + "/tracks/level01.track",
-                   uint64_t steps = 0) {
+                   uint64_t steps = 0, int gameSpeed = 0) {
         Engine engine;
         AppOptions options;
         options.headless = true;
+        options.gameSpeed = gameSpeed;
         options.inputTrack = track;
         options.dataDir = dir.string();
         ASSERT_TRUE(PrepareRun(engine, options));
@@ -230,6 +231,24 @@ TEST_F(GhostRun, SplitsAreStoredAndEachCheckpointShowsTheDifferenceToTheBestRun)
     EXPECT_EQ(colour, SplitDisplay().behindColor);
     // The slower run does not replace the best one.
     EXPECT_EQ(RunArchive(Archive()).BestRun(2)->time, best->time);
+}
+
+// At the assist's game speed the run is the same, but it is marked as assisted and its time goes to no board.
+TEST_F(GhostRun, AnAssistedRunIsMarkedAndNotSentToTheBoard) {
+    bool marked = false;
+    PlayRoute(
+        [&](Engine& engine) {
+            const RunRecorder* recorder = RunRecorder::Find(engine);
+            if (recorder && recorder->GetSummary().serial > 0) marked = recorder->GetSummary().assisted;
+        },
+        kContent + "/tracks/level01.track", 0, 60);
+    EXPECT_TRUE(marked);
+    RunArchive archive(Archive());
+    ASSERT_TRUE(archive.BestRun(1));
+    EXPECT_EQ(archive.BestRun(1)->gameSpeed, 60);
+    LocalGameServices boards(dir, MakeGameServicesCatalogue());
+    EXPECT_TRUE(boards.GetLeaderboard(GPGSIds::leaderboard_level[0], 10).empty());
+    EXPECT_TRUE(Log::Contains("Not sent to the leaderboard: assisted runs (game speed 60 %) are not sent"));
 }
 
 }  // namespace
