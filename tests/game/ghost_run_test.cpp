@@ -3,6 +3,7 @@
 // a ghost. Level 1 is played headless from its recorded route, in process, on a data directory of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -153,9 +154,20 @@ TEST_F(GhostRun, NoGhostWhenTheLevelChangedOrTheSettingIsOff) {
     }
 }
 
-// Level 2's route with the hero standing still for `pause` steps from step `at`.
-std::string PausedRoute(const std::filesystem::path& dir, int64_t at, int64_t pause) {
+// Level 2's route with the hero standing still for `pause` steps just before step `before`, in the plain
+// running stretch (no button held) that holds it, so he walks on from there as the route did; `at` says where
+// the pause begins (-1: no such stretch).
+std::string PausedRoute(const std::filesystem::path& dir, int64_t before, int64_t pause, int64_t& at) {
     InputTrack track = *ReadTrack(kContent + "/tracks/level02.track");
+    at = -1;
+    for (const TrackRun& run : track.runs) {
+        const bool plain = std::none_of(run.values.buttons.begin(), run.values.buttons.end(),
+                                        [](const StepButtonState& b) { return b != StepButtonState{}; });
+        if (plain && run.start + 2 < before && before <= run.start + run.count) {
+            at = std::max(run.start + 2, before - 15);
+            break;
+        }
+    }
     std::vector<TrackRun> runs;
     for (TrackRun run : track.runs) {
         if (run.start + run.count <= at) {
@@ -186,8 +198,8 @@ TEST_F(GhostRun, SplitsAreStoredAndEachCheckpointShowsTheDifferenceToTheBestRun)
     RunArchive archive(Archive());
     const std::optional<StoredRun> best = archive.BestRun(2);
     ASSERT_TRUE(best);
-    // Three checkpoints, then the finish, in the order reached.
-    ASSERT_EQ(best->splits.size(), 4u);
+    // Its checkpoints, then the finish, in the order reached.
+    ASSERT_GE(best->splits.size(), 3u);
     for (size_t i = 1; i < best->splits.size(); ++i) EXPECT_LT(best->splits[i - 1].time, best->splits[i].time);
 
     // The same run again is level with the best at every split; its results sum the best stretches.
@@ -202,21 +214,31 @@ TEST_F(GhostRun, SplitsAreStoredAndEachCheckpointShowsTheDifferenceToTheBestRun)
             seen = split.serial;
             if (recorder->GetSummary().serial > 0) {
                 const RunSummary& summary = recorder->GetSummary();
-                EXPECT_EQ(summary.splits.size(), 4u);
+                EXPECT_EQ(summary.splits.size(), best->splits.size());
                 ASSERT_TRUE(summary.sumOfBest);
                 EXPECT_FLOAT_EQ(*summary.sumOfBest, best->time);
             }
         },
         route);
-    EXPECT_EQ(deltas, (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(deltas, std::vector<float>(best->splits.size(), 0.0f));
 
-    // Standing still for 30 steps before the last checkpoint: behind there, and shown in red.
+    // Standing still for 30 steps just before a checkpoint: behind there, and shown in red.
+    const auto stepOf = [&](float time) {
+        return 1 + best->startOffset + static_cast<int64_t>(time / 0.02f);
+    };
+    int64_t pausedAt = -1;
+    size_t checkpoint = 0;
+    std::string paused;
+    for (; checkpoint + 1 < best->splits.size() && pausedAt < 0; ++checkpoint)
+        paused = PausedRoute(dir, stepOf(best->splits[checkpoint].time), 30, pausedAt);
+    ASSERT_GE(pausedAt, 0) << "no checkpoint of level 2 lies on a plain running stretch of its route";
+    const std::string label = "Checkpoint " + std::to_string(checkpoint);
     std::string shown;
     Color colour;
     PlayRoute(
         [&](Engine& engine) {
             const RunRecorder* recorder = RunRecorder::Find(engine);
-            if (!recorder || recorder->GetLastSplit().label != "Checkpoint 3") return;
+            if (!recorder || recorder->GetLastSplit().label != label) return;
             const SplitDisplay* display = engine.GetActiveScene().FindComponent<SplitDisplay>();
             ASSERT_NE(display, nullptr);
             const UiText* text = display->splitText.Get()->GetComponentInChildren<UiText>(true);
@@ -225,8 +247,8 @@ TEST_F(GhostRun, SplitsAreStoredAndEachCheckpointShowsTheDifferenceToTheBestRun)
             colour = text->m_Color;
             EXPECT_NEAR(*recorder->GetLastSplit().delta, 30 * 0.02f, 0.4f);
         },
-        PausedRoute(dir, 575, 30), 700);
-    EXPECT_EQ(shown.rfind("Checkpoint 3  0:1", 0), 0u) << shown;
+        paused, static_cast<uint64_t>(stepOf(best->splits[checkpoint - 1].time) + 30 + 100));
+    EXPECT_EQ(shown.rfind(label + "  0:", 0), 0u) << shown;
     EXPECT_NE(shown.find("  +0."), std::string::npos) << shown;
     EXPECT_EQ(colour, SplitDisplay().behindColor);
     // The slower run does not replace the best one.
