@@ -1,5 +1,4 @@
 #include "app/app.hpp"
-#include "app/run_verifier.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_verifier.hpp"
 #include "character/hero_report.hpp"
 #include "game/flow_report.hpp"
 #include "game/game_prefs.hpp"
@@ -106,13 +106,15 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
         // The local board keeps a time only once the game has re-simulated its run from the track.
         boards->SetVerifier([](const ScoreSubmission& submission) { return VerifySubmittedRun(submission); });
         engine.AddService<GameServicesClient>(std::move(boards));
-        engine.AddService<RunArchive>(std::make_unique<RunArchive>(OpenPrefsStore(dataPath, kRunArchiveFile)));
+        engine.AddService<RunArchive>(
+            std::make_unique<RunArchive>(OpenPrefsStore(dataPath, kRunArchiveFile)));
     }
 
     if (!options.inputTrack.empty() || options.replayTrack) {
         std::string error;
-        std::optional<InputTrack> track =
-            options.replayTrack ? std::optional<InputTrack>(*options.replayTrack) : ReadTrack(options.inputTrack, &error);
+        std::optional<InputTrack> track = options.replayTrack
+                                              ? std::optional<InputTrack>(*options.replayTrack)
+                                              : ReadTrack(options.inputTrack, &error);
         if (!track) {
             Log::Error(error);
             return std::nullopt;
@@ -163,7 +165,8 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
     UseDebugGui(engine, /*useImGui=*/!options.headless);
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
     InstallNotificationsAndLinks(engine, dataPath, options.headless || options.verification);
-    // Every attempt at a level is recorded for its splits, its ghost and the board (not a board's own replay).
+    // Every attempt at a level is recorded for its splits, its ghost and the board (not a board's own
+    // replay).
     if (!options.verification) {
         const uint64_t seed = run.scripted ? run.scripted->Track().seed : options.seed;
         engine.AddService<InputLatchObserver>(std::make_unique<RunRecorder>(seed));

@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
             "SEED", "SEED"));
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame")->check(kWritableFile);
     cli.add_option("--data-dir", options.dataDir, "directory for progress and boards (default: $XDG_DATA_HOME/velmar)");
-    auto* fixedStep = cli.add_option("--fixed-step", options.fixedStep, "fixed step length in seconds (default 0.02)")
-        ->check(Between(velmar::kMinFixedStep, velmar::kMaxFixedStep, "--fixed-step"));
+    auto* fixedStep =
+        cli.add_option("--fixed-step", options.fixedStep, "fixed step length in seconds (default 0.02)")
+            ->check(Between(velmar::kMinFixedStep, velmar::kMaxFixedStep, "--fixed-step"));
     cli.add_option("--report", options.reportFile, "write a JSON summary of the run")->check(kWritableFile);
     cli.add_option("--hash-trace", options.hashTraceFile,
                    "write the hero's state and the state hash after every step (to compare builds)")

@@ -88,11 +88,12 @@ ScoreResult VerifySubmittedRun(const ScoreSubmission& submission, RunCheck* o_Ch
     if (o_Check) *o_Check = check;
     const std::string where = "level " + std::to_string(level);
     if (check.died) {
-        return Refuse("replayed, its input track dies in " + where + " at step " + std::to_string(check.lastStep));
+        return Refuse("replayed, its input track dies in " + where + " at step " +
+                      std::to_string(check.lastStep));
     }
     if (!check.finished) {
-        return Refuse("replayed, its input track does not reach the finish of " + where + " (it ends at step " +
-                      std::to_string(check.lastStep) + ")");
+        return Refuse("replayed, its input track does not reach the finish of " + where +
+                      " (it ends at step " + std::to_string(check.lastStep) + ")");
     }
     const std::optional<int64_t> replayed = ScoreMilliseconds(check.time);
     if (!replayed || std::llabs(*replayed - submission.score) > kVerifyToleranceMs) {

@@ -50,8 +50,8 @@ uint64_t HeroRunReporter::HashStep(uint64_t a_Hash, Vec3 a_Position, Vec2 a_Velo
 
 uint64_t HeroRunReporter::HashPose(uint64_t a_Hash, Vec3 a_Position, Quat a_Rotation) {
     uint64_t h = a_Hash;
-    for (float v : {a_Position.x, a_Position.y, a_Position.z, a_Rotation.x, a_Rotation.y, a_Rotation.z,
-                    a_Rotation.w})
+    for (float v :
+         {a_Position.x, a_Position.y, a_Position.z, a_Rotation.x, a_Rotation.y, a_Rotation.z, a_Rotation.w})
         h = FoldFloat(h, v);
     return h;
 }
@@ -134,7 +134,8 @@ void HeroRunReporter::OnNotify(Engine& engine) {
     const Vec2 velocity = collider ? collider->m_Velocity : Vec2::Zero();
     const Vec3 position = hero->GetSceneObject().GetPosition();
     m_Hash = HashStep(m_Hash, position, velocity, hero->GetRunningModuleName());
-    if (engine.GetCreationCount() != m_GatheredAtCreation) GatherMovingObjects(engine, &hero->GetSceneObject());
+    if (engine.GetCreationCount() != m_GatheredAtCreation)
+        GatherMovingObjects(engine, &hero->GetSceneObject());
     m_Hash = HashMovingObjects(m_Hash);
     ++m_HashedSteps;
     if (m_KeepTrace) {

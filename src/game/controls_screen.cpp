@@ -72,7 +72,9 @@ void ControlsScreen::OnFirstStep() {
     Show();
 }
 
-DeviceInput* ControlsScreen::LiveInput() const { return dynamic_cast<DeviceInput*>(FindInputDevice(GetEngine())); }
+DeviceInput* ControlsScreen::LiveInput() const {
+    return dynamic_cast<DeviceInput*>(FindInputDevice(GetEngine()));
+}
 
 void ControlsScreen::LoadTable() {
     // The live device holds the bindings in force (the defaults and the file, read at start-up); a replay's
@@ -100,7 +102,8 @@ void ControlsScreen::Close() {
 
 void ControlsScreen::Rebind(std::string_view which) {
     const size_t colon = which.find(':');
-    const std::optional<int> row = colon == std::string_view::npos ? std::nullopt : RowNumber(which.substr(colon + 1));
+    const std::optional<int> row =
+        colon == std::string_view::npos ? std::nullopt : RowNumber(which.substr(colon + 1));
     const std::string_view kind = which.substr(0, colon);
     if (!row || (kind != "key" && kind != "pad")) {
         Log::Error("Controls screen: no control \"" + std::string(which) + "\" to rebind");

@@ -22,7 +22,7 @@ class DeviceInput;
 struct ControlRow {
     const char* label;
     const char* name;
-    int axisSide = 0;      // 0: a button
+    int axisSide = 0;       // 0: a button
     bool holdable = false;  // may be toggled instead of held
 };
 // The rows, in the order shown.

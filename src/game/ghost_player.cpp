@@ -43,7 +43,8 @@ void GhostPlayer::End() {
 void GhostPlayer::Step(int64_t sinceLoad, std::optional<int64_t> sinceStart) {
     SceneObject* anchor = m_Object.Get();
     if (!m_Run || !anchor) return;
-    const int64_t index = sinceStart ? m_Run->startOffset + *sinceStart : std::min(sinceLoad, m_Run->startOffset);
+    const int64_t index =
+        sinceStart ? m_Run->startOffset + *sinceStart : std::min(sinceLoad, m_Run->startOffset);
     if (index < 0 || index >= static_cast<int64_t>(m_Run->ghost.size())) {
         m_Shown = nullptr;
         anchor->SetActive(false);

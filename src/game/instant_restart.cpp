@@ -8,7 +8,8 @@
 namespace velmar {
 
 void InstantRestart::OnFrame() {
-    // Each device state is read once: a track's press stays on its step while the death pause holds steps back.
+    // Each device state is read once: a track's press stays on its step while the death pause holds steps
+    // back.
     const InputDevice* device = FindInputDevice(GetEngine());
     if (!device || !device->HasButton("Restart") || device->GetStateId() == m_ReadState) return;
     m_ReadState = device->GetStateId();

@@ -361,14 +361,14 @@ void LevelSelection::PushScoreToLeaderboard() {
         return;
     }
     Ref<LevelSelection> self(this);
-    client->ReportScore({*ms, leaderBoardId, recorder->GetAttemptTrack()},
-                        [self, recorder](const ScoreResult& result) {
-                            if (!result.stored) Log::Info("The leaderboard refused the run: " + result.reason);
-                            // The recorder is the engine's, as is the client that calls back.
-                            recorder->SetBoardOutcome(result.stored ? "Checked and put on the leaderboard"
-                                                                    : "Leaderboard refused it: " + result.reason);
-                            if (LevelSelection* s = self.Get()) s->LeaderBoardUpdate(result.stored);
-                        });
+    client->ReportScore(
+        {*ms, leaderBoardId, recorder->GetAttemptTrack()}, [self, recorder](const ScoreResult& result) {
+            if (!result.stored) Log::Info("The leaderboard refused the run: " + result.reason);
+            // The recorder is the engine's, as is the client that calls back.
+            recorder->SetBoardOutcome(result.stored ? "Checked and put on the leaderboard"
+                                                    : "Leaderboard refused it: " + result.reason);
+            if (LevelSelection* s = self.Get()) s->LeaderBoardUpdate(result.stored);
+        });
 }
 
 std::string LevelSelection::WhyRunIsNotSent(const RunRecorder* recorder, int level, float bestTime) {
@@ -376,7 +376,8 @@ std::string LevelSelection::WhyRunIsNotSent(const RunRecorder* recorder, int lev
     if (!attempt || !attempt->Finished() || attempt->level != level) return "no recorded run of this level";
     if (attempt->continued) return "a run continued after a death cannot be checked from its start";
     if (attempt->Assisted())
-        return "assisted runs (game speed " + std::to_string(attempt->GameSpeedPercent()) + " %) are not sent";
+        return "assisted runs (game speed " + std::to_string(attempt->GameSpeedPercent()) +
+               " %) are not sent";
     if (attempt->time != bestTime) return "the best time is not this run's";
     return {};
 }

@@ -26,7 +26,8 @@ std::optional<StoredRun> RunArchive::BestRun(int level) const {
     run.track = s.GetString(Key(level, "track"));
     std::optional<std::vector<RunSplit>> splits = ParseSplits(s.GetString(Key(level, "splits")));
     std::optional<std::vector<GhostFrame>> ghost = ParseGhost(s.GetString(Key(level, "ghost")));
-    if (!(run.time > 0.0f) || run.startOffset < 0 || !splits || !ghost || ghost->empty() || run.track.empty()) {
+    if (!(run.time > 0.0f) || run.startOffset < 0 || !splits || !ghost || ghost->empty() ||
+        run.track.empty()) {
         Log::ErrorOnce("bad-run" + std::to_string(level),
                        "The best run of level " + std::to_string(level) +
                            " kept in the run archive cannot be read; it is not shown and the next finished "

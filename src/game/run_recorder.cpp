@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "collision/controlled_capsule_collider.hpp"
+#include "game/finish_level.hpp"
 #include "game/game_prefs.hpp"
 #include "game/game_settings.hpp"
 #include "game/game_version.hpp"
 #include "game/level_timer.hpp"
 #include "game/progress.hpp"
-#include "game/finish_level.hpp"
 #include "game/run_archive.hpp"
 #include "input/player_input.hpp"
 #include "level/world_turner.hpp"
@@ -84,12 +84,14 @@ void RunRecorder::OnInputLatched(PlayerInput& input) {
         // The first input that latches in the level is the hero's.
         m_Input = &input;
         const Clock& clock = input.GetEngine().GetClock();
-        a->track = std::make_unique<TrackRecorder>(a->scene, m_Seed, clock.GetFixedStep(), input.GetAxisNames(),
-                                                   input.GetButtonNames(), a->firstStep);
+        a->track =
+            std::make_unique<TrackRecorder>(a->scene, m_Seed, clock.GetFixedStep(), input.GetAxisNames(),
+                                            input.GetButtonNames(), a->firstStep);
     }
     if (m_Input.Get() != &input) return;
     input.GetLatchedValues(m_Axes, m_Buttons);
-    a->track->RecordStep(static_cast<int64_t>(input.GetEngine().GetClock().GetStepCount()), m_Axes, m_Buttons);
+    a->track->RecordStep(static_cast<int64_t>(input.GetEngine().GetClock().GetStepCount()), m_Axes,
+                         m_Buttons);
 }
 
 void RunRecorder::FindHero(Engine& engine) {
@@ -116,7 +118,8 @@ void RunRecorder::OnNotify(Engine& engine) {
     a->slowestSpeed = std::min(a->slowestSpeed, engine.GetClock().GetGameSpeed());
     const int64_t step = static_cast<int64_t>(engine.GetClock().GetStepCount());
     if (!a->startStep) {
-        if (const LevelTimer* timer = LevelTimer::levelTime.Get(); timer && timer->isRunning) a->startStep = step;
+        if (const LevelTimer* timer = LevelTimer::levelTime.Get(); timer && timer->isRunning)
+            a->startStep = step;
     }
     // One frame per step from the first: a step the hero is missing repeats the last pose.
     const size_t index = static_cast<size_t>(std::max<int64_t>(step - a->firstStep, 0));

@@ -2,9 +2,9 @@
 // Records every attempt at a level, from the step its scene loaded to the finish: the input track the hero's
 // latch delivered, the splits at the checkpoints, the hero's sprite pose at every step (the ghost a later
 // run races), the step its stopwatch started and the slowest game speed it ran at. After the finish the
-// results scene keeps the attempt (KeepFinishedRun): the best run of each level, with its track and ghost, and
-// the best time of every stretch go to the run archive, and what the results show is summed up here. During a
-// level it holds the best run to race: its ghost, and the split times a checkpoint is compared with.
+// results scene keeps the attempt (KeepFinishedRun): the best run of each level, with its track and ghost,
+// and the best time of every stretch go to the run archive, and what the results show is summed up here.
+// During a level it holds the best run to race: its ghost, and the split times a checkpoint is compared with.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -11,7 +11,6 @@
 
 namespace velmar {
 
-
 // "-0.42" / "+1.07": a split's difference to the best run, in seconds.
 std::string FormatSplitDelta(float delta);
 // "Checkpoint 2  0:12.48  -0.42" (without a best run to compare, no difference).
@@ -22,8 +21,8 @@ public:
     void Reflect(FieldVisitor& v) override;
     void OnFrame() override;
 
-    Ref<SceneObject> splitText;     // holds the UiText the split is written in
-    float showSeconds = 3.0f;       // real seconds a split stays on screen
+    Ref<SceneObject> splitText;  // holds the UiText the split is written in
+    float showSeconds = 3.0f;    // real seconds a split stays on screen
     Color aheadColor{0.35f, 0.95f, 0.4f, 1.0f};
     Color behindColor{1.0f, 0.35f, 0.3f, 1.0f};
     Color plainColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -52,9 +52,8 @@ TEST(Replay, ATrackOnItsOwnPlaysTheSceneItWasRecordedIn) {
         EXPECT_EQ(run.report["finished"], c.finished) << c.track;
     }
     // The same as naming the scene: the same run to the bit.
-    const AppRun named =
-        RunApp("named", "--scene " + kContent + "/scenes/course_walk.json --input " + kContent +
-                            "/tracks/walk_and_jump.track");
+    const AppRun named = RunApp("named", "--scene " + kContent + "/scenes/course_walk.json --input " +
+                                             kContent + "/tracks/walk_and_jump.track");
     const AppRun own = RunApp("own", "--input " + kContent + "/tracks/walk_and_jump.track");
     EXPECT_EQ(own.report["hash"], named.report["hash"]);
     EXPECT_EQ(own.report["steps"], named.report["steps"]);

@@ -1,13 +1,12 @@
-// The local board's check of a submitted time: the run's track is re-simulated headless and the time kept only
-// when the replay finishes the board's level in the time claimed.
-#include "app/run_verifier.hpp"
-
+// The local board's check of a submitted time: the run's track is re-simulated headless and the time kept
+// only when the replay finishes the board's level in the time claimed.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/run_verifier.hpp"
 #include "platform/input/input_track.hpp"
 #include "platform/log.hpp"
 #include "services/game_services.hpp"

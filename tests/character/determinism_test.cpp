@@ -5,11 +5,11 @@
 
 #include "character/hero_report.hpp"
 #include "level/rotator.hpp"
-#include "platform/physics/rigidbody.hpp"
 #include "platform/input/input_service.hpp"
 #include "platform/input/input_track.hpp"
 #include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/run_report.hpp"
 #include "platform/scene_file.hpp"
 #include "support/scripted_controller.hpp"
@@ -119,8 +119,8 @@ TEST(Determinism, TheStateHashCoversMoversAndBodiesNotTheHeroAlone) {
     auto run = [](float degreesPerSecond, float bodyHeight) {
         TestCourse course;
         Engine& engine = course.GetEngine();
-        auto& reporter =
-            static_cast<HeroRunReporter&>(engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>()));
+        auto& reporter = static_cast<HeroRunReporter&>(
+            engine.AddService<RunReporter>(std::make_unique<HeroRunReporter>()));
         course.Floor(0.0f);
         course.Box({30.0f, 4.0f, 0.0f}, {4.0f, 0.5f, 1.0f}, 0.0f, "Sail")
             .AddComponent<Rotator>()

@@ -36,7 +36,8 @@ protected:
         Log::SetEchoToStderr(false);
         Log::Clear();
         dir = std::filesystem::path(::testing::TempDir()) /
-              ("velmar_controls_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("velmar_controls_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         file = dir / "velmar" / "bindings.json";
@@ -130,7 +131,8 @@ TEST_F(ControlsMenu, ABadFileIsReportedAndIgnoredAndKeptAsideWhenANewOneIsWritte
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "{\"buttons\": {\"Jump\": {\"keys\": [\"NoSuchKey\"]}}}\n";
     Start();
-    EXPECT_TRUE(Log::Contains("bindings.json:1: unknown key \"NoSuchKey\" in \"Jump\"; using the default bindings"))
+    EXPECT_TRUE(
+        Log::Contains("bindings.json:1: unknown key \"NoSuchKey\" in \"Jump\"; using the default bindings"))
         << Log::Lines().size();
     EXPECT_EQ(live->Bindings().buttons.at("Jump").keys, BindingTable::Defaults().buttons.at("Jump").keys);
     screen->Open();

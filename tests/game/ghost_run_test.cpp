@@ -22,8 +22,8 @@
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/run_report.hpp"
-#include "platform/services/local_game_services.hpp"
 #include "platform/scene.hpp"
+#include "platform/services/local_game_services.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "services/game_services.hpp"
 #include "services/gpgs_ids.hpp"
@@ -39,8 +39,9 @@ protected:
         Log::SetEchoToStderr(false);
         Log::Clear();
         // Each test its own directory: the suite runs tests side by side.
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("velmar_ghost_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            std::filesystem::path(::testing::TempDir()) /
+            ("velmar_ghost_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -200,7 +201,8 @@ TEST_F(GhostRun, SplitsAreStoredAndEachCheckpointShowsTheDifferenceToTheBestRun)
     ASSERT_TRUE(best);
     // Its checkpoints, then the finish, in the order reached.
     ASSERT_GE(best->splits.size(), 3u);
-    for (size_t i = 1; i < best->splits.size(); ++i) EXPECT_LT(best->splits[i - 1].time, best->splits[i].time);
+    for (size_t i = 1; i < best->splits.size(); ++i)
+        EXPECT_LT(best->splits[i - 1].time, best->splits[i].time);
 
     // The same run again is level with the best at every split; its results sum the best stretches.
     std::vector<float> deltas;

@@ -39,7 +39,8 @@ protected:
     void SetUp() override {
         Log::SetEchoToStderr(false);
         dir = std::filesystem::path(::testing::TempDir()) /
-              ("velmar_restart_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("velmar_restart_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -49,12 +50,13 @@ protected:
     // restart is called (`normal`).
     Restarted Play(bool normal) {
         const std::filesystem::path track = dir / "restart.track";
-        std::ofstream(track) << "velmar-track 1\nscene level01\nseed 1\nfixed_step 0.02\naxes Horizontal Vertical\n"
-                                "buttons Jump Restart\n"
-                             << "1 " << kPressStep - 1 << " 1 0\n"
-                             << kPressStep << " 1 1 0" << (normal ? "" : " +Restart") << "\n"
-                             << kPressStep + 1 << " 1 1 0" << (normal ? "" : " -Restart") << "\n"
-                             << kPressStep + 2 << " 400 1 0\n";
+        std::ofstream(track)
+            << "velmar-track 1\nscene level01\nseed 1\nfixed_step 0.02\naxes Horizontal Vertical\n"
+               "buttons Jump Restart\n"
+            << "1 " << kPressStep - 1 << " 1 0\n"
+            << kPressStep << " 1 1 0" << (normal ? "" : " +Restart") << "\n"
+            << kPressStep + 1 << " 1 1 0" << (normal ? "" : " -Restart") << "\n"
+            << kPressStep + 2 << " 400 1 0\n";
         Engine engine;
         AppOptions options;
         options.headless = true;

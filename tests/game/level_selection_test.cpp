@@ -8,8 +8,8 @@
 
 #include "game/assist_settings.hpp"
 #include "game/board_screen.hpp"
-#include "game/game_settings.hpp"
 #include "game/game_prefs.hpp"
+#include "game/game_settings.hpp"
 #include "game/level_timer.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"

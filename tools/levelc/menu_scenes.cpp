@@ -646,8 +646,8 @@ void AddControlsScreen(Scene& s) {
     constexpr int kRows = 13;
     constexpr int kHoldableRows[] = {5, 6};
     ojson labels = ojson::array(), keys = ojson::array(), pads = ojson::array(), modes = ojson::array();
-    s.Add(Object("ControlsPanel", "Menu",
-                 ojson::array({Rect(0, 0, 1, 1), Image(C4(0.09f, 0.13f, 0.2f))}), false));
+    s.Add(Object("ControlsPanel", "Menu", ojson::array({Rect(0, 0, 1, 1), Image(C4(0.09f, 0.13f, 0.2f))}),
+                 false));
     s.Add(Object("ControlsHeader", "ControlsPanel",
                  ojson::array({Rect(0.02f, 0.9f, 0.98f, 0.99f), Text("Controls", 40)})));
     // clang-format off
@@ -981,7 +981,8 @@ std::string ResultsSceneJson(const std::vector<Targets>& targets) {
                  ojson::array({Rect(0.52f, 0.24f, 0.9f, 0.31f), Text("", 26, "MiddleLeft")})));
     // The run's splits beside the times: each checkpoint against the best run, and the sum of best.
     s.Add(Object("Splits", "Results",
-                 ojson::array({Rect(0.02f, 0.22f, 0.36f, 0.74f), Text("", 20, "UpperLeft", C4(0.85f, 0.9f, 0.95f)),
+                 ojson::array({Rect(0.02f, 0.22f, 0.36f, 0.74f),
+                               Text("", 20, "UpperLeft", C4(0.85f, 0.9f, 0.95f)),
                                {{"type", "RunSummaryText"}, {"text", Ref("Splits")}}})));
     s.Button("RetryButton", "Results", Rect(0.04f, 0.05f, 0.27f, 0.17f), "Retry", 32,
              ojson::array({Listener("Results", "LevelSelection", "RestartLevel")}));
@@ -1021,8 +1022,7 @@ std::string LevelSkeletonJson() {
                                         {{"type", "CameraLookAhead"}, {"m_Player", {{"ref", "hero"}}}}}));
     camera["position"] = ojson::array({0, 3, -30});
     s.Add(camera);
-    s.Add(Object("InstantRestart", "Skeleton",
-                 ojson::array({{{"type", "InstantRestart"}}})));
+    s.Add(Object("InstantRestart", "Skeleton", ojson::array({{{"type", "InstantRestart"}}})));
     s.Add(Object("Hud", "Skeleton",
                  ojson::array({{{"type", "Canvas"}, {"m_SortOrder", 10}}, {{"type", "RectTransform"}}})));
     s.Button("MenuButton", "Hud", Rect(0.88f, 0.9f, 0.99f, 0.98f), "Menu", 24,

@@ -197,7 +197,8 @@ private:
 
     std::optional<BadFile> ParseButton(const std::string& name, const json& entry, ButtonBinding& out) const {
         out = {};
-        if (auto bad = Fields(entry, name, {"keys", "controller_buttons", "controller_axes", "mode"})) return bad;
+        if (auto bad = Fields(entry, name, {"keys", "controller_buttons", "controller_axes", "mode"}))
+            return bad;
         if (auto it = entry.find("mode"); it != entry.end()) {
             if (!it->is_string() || (*it != "hold" && *it != "toggle"))
                 return Fail({name, "mode"}, "mode of \"" + name + "\" must be \"hold\" or \"toggle\"");
@@ -336,8 +337,9 @@ std::string BindingTable::ToText() const {
         json sources = json::array();
         for (const ControllerAxisSource& c : a.controllerAxes)
             sources.push_back({{"axis", c.axis}, {"invert", c.invert}, {"dead_zone", c.deadZone}});
-        doc["axes"][name] = {
-            {"keys", pairs(a.keys)}, {"controller_axes", sources}, {"controller_buttons", pairs(a.controllerButtons)}};
+        doc["axes"][name] = {{"keys", pairs(a.keys)},
+                             {"controller_axes", sources},
+                             {"controller_buttons", pairs(a.controllerButtons)}};
     }
     for (const auto& [name, b] : buttons) {
         json sources = json::array();

@@ -184,7 +184,8 @@ private:
         if (run.start > INT64_MAX - run.count)
             return FailB(error, "the steps run past the largest step number");
         if (track.runs.empty() && run.start < track.firstStep) {
-            return FailB(error, "step " + std::to_string(run.start) + " comes before the track's first step " +
+            return FailB(error, "step " + std::to_string(run.start) +
+                                    " comes before the track's first step " +
                                     std::to_string(track.firstStep));
         }
         const int64_t previousEnd =

@@ -205,7 +205,8 @@ bool LocalGameServices::StoreProgress(std::string_view achievementId, double per
     return true;
 }
 
-void LocalGameServices::ReportScore(ScoreSubmission submission, std::function<void(const ScoreResult&)> done) {
+void LocalGameServices::ReportScore(ScoreSubmission submission,
+                                    std::function<void(const ScoreResult&)> done) {
     ScoreResult result;
     if (!m_SignedIn) {
         result.reason = "not signed in";
@@ -218,7 +219,8 @@ void LocalGameServices::ReportScore(ScoreSubmission submission, std::function<vo
     } else if (m_Settings.failReports) {
         result.reason = "the board cannot be reached";
     } else {
-        // The run is checked before anything is kept: a track that does not hold up leaves the board as it was.
+        // The run is checked before anything is kept: a track that does not hold up leaves the board as it
+        // was.
         result = m_Verifier(submission);
         if (result.stored) {
             result.stored = StoreScore(submission.boardId, submission.score);
