@@ -10,6 +10,8 @@
 #include "platform/log.hpp"
 #include "platform/registry.hpp"
 #include "platform/scene.hpp"
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_text.hpp"
 
 namespace velmar {
@@ -59,6 +61,9 @@ const std::vector<ControlRow>& ControlRows() {
 
 void ControlsScreen::Reflect(FieldVisitor& v) {
     v.Field("panel", panel);
+    v.Field("mainPanel", mainPanel);
+    v.Field("firstSelected", firstSelected);
+    v.Field("openedFrom", openedFrom);
     v.Field("statusText", statusText);
     v.Field("labelTexts", labelTexts);
     v.Field("keyTexts", keyTexts);
@@ -89,6 +94,9 @@ void ControlsScreen::LoadTable() {
 
 void ControlsScreen::Open() {
     if (SceneObject* p = panel.Get()) p->SetActive(true);
+    if (SceneObject* p = mainPanel.Get()) p->SetActive(false);
+    if (UiSystem* ui = UiSystem::Find(GetEngine()))
+        if (Selectable* first = firstSelected.Get()) ui->SetSelected(first);
     m_WaitingRow = -1;
     LoadTable();
     Show();
@@ -98,6 +106,8 @@ void ControlsScreen::Open() {
 void ControlsScreen::Close() {
     m_WaitingRow = -1;
     if (SceneObject* p = panel.Get()) p->SetActive(false);
+    if (SceneObject* p = mainPanel.Get()) p->SetActive(true);
+    if (UiSystem* ui = UiSystem::Find(GetEngine())) ui->SetSelected(openedFrom.Get());
 }
 
 void ControlsScreen::Rebind(std::string_view which) {

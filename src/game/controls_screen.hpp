@@ -17,6 +17,7 @@
 namespace velmar {
 
 class DeviceInput;
+class Selectable;
 
 // One line of the screen: a button, or one direction of an axis (-1 or +1).
 struct ControlRow {
@@ -49,6 +50,11 @@ public:
     void OnFrame() override;
 
     Ref<SceneObject> panel;
+    // Hidden while the screen is open, so keys and the pad move only among the screen's buttons.
+    Ref<SceneObject> mainPanel;
+    // Takes the keyboard and controller focus when the screen opens; the one that opened it gets it back.
+    Ref<Selectable> firstSelected;
+    Ref<Selectable> openedFrom;
     Ref<SceneObject> statusText;
     // Per row: its label, key, controller button and mode texts (each holds a UiText).
     std::vector<Ref<SceneObject>> labelTexts;

@@ -18,6 +18,8 @@
 #include "platform/scene.hpp"
 #include "platform/scene_file.hpp"
 #include "platform/services/local_adverts.hpp"
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_text.hpp"
 
 namespace velmar {
@@ -50,6 +52,7 @@ protected:
         UseSceneFiles(*engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         engine->AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
         engine->AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+        ui = &UseUi(*engine);
         BindingTable table = BindingTable::Defaults();
         table.ApplyFile(file);
         auto device = std::make_unique<DeviceInput>(std::move(table));
@@ -75,6 +78,7 @@ protected:
     std::filesystem::path dir, file;
     std::unique_ptr<Engine> engine;
     DeviceInput* live = nullptr;
+    UiSystem* ui = nullptr;
     ControlsScreen* screen = nullptr;
 };
 
@@ -82,6 +86,10 @@ TEST_F(ControlsMenu, ARebindWorksAtOnceAndSurvivesARestart) {
     Start();
     screen->Open();
     EXPECT_TRUE(engine->GetActiveScene().FindObject("ControlsPanel")->IsActiveSelf());
+    // The keys and the pad now move among the screen's buttons, starting at Jump's key.
+    EXPECT_FALSE(engine->GetActiveScene().FindObject("MainPanel")->IsActiveSelf());
+    ASSERT_NE(ui->GetSelected(), nullptr);
+    EXPECT_EQ(ui->GetSelected()->GetSceneObject().GetName(), "ControlKey4");
     EXPECT_EQ(Shown("ControlLabel4"), "Jump");
     EXPECT_EQ(Shown("ControlKey4"), "Space");
     // Jump's key: the Enter that clicked the button is no answer; the next key is.
@@ -110,6 +118,12 @@ TEST_F(ControlsMenu, ARebindWorksAtOnceAndSurvivesARestart) {
     EXPECT_TRUE(live->GetButton("Sprint"));
     Frame({Event(DeviceEventType::KeyDown, "LeftShift")});
     EXPECT_FALSE(live->GetButton("Sprint"));
+
+    // Back: the main panel again, its Controls button focused.
+    screen->Close();
+    EXPECT_TRUE(engine->GetActiveScene().FindObject("MainPanel")->IsActiveSelf());
+    ASSERT_NE(ui->GetSelected(), nullptr);
+    EXPECT_EQ(ui->GetSelected()->GetSceneObject().GetName(), "ControlsButton");
 
     // The next start reads the file.
     ASSERT_TRUE(std::filesystem::exists(file));
