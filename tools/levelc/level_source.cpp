@@ -478,9 +478,12 @@ bool CheckObjectKinds(const LevelSource& level, std::string& error) {
     static const std::set<std::string> kRideKinds = {"rope",   "mover",  "path",    "balance",
                                                      "rotate", "launch", "teleport"};
     static const std::set<std::string> kTeachingKinds = {"shrine", "relock", "sign"};
+    static const std::set<std::string> kSceneryKinds = {"trunk"};
     for (const ObjectEntry& e : level.objects) {
         const std::string kind = e.words.empty() ? "" : e.words[0];
-        if (kRideKinds.count(kind) || kTeachingKinds.count(kind) || IsPropObjectKind(kind)) continue;
+        if (kRideKinds.count(kind) || kTeachingKinds.count(kind) || kSceneryKinds.count(kind) ||
+            IsPropObjectKind(kind))
+            continue;
         error = level.file + ":" + std::to_string(e.sourceLine) + ": unknown object \"" + kind + "\" for \"" +
                 e.key + "\"";
         return false;
@@ -872,19 +875,25 @@ void EmitNets(Emitter& em, const std::string& legId, const Leg& leg) {
         net["layer"] = "Climbable";
         net["colliders"] = ojson::array(
             {{{"shape", "box"}, {"size", Vec(w, std::max(top - bottom, 0.5f), 1.0f)}, {"isTrigger", true}}});
-        // One rope strip over the drawn cells: the rows back and forth, then the columns.
+        // One rope strip over the drawn cells: the rows back and forth from the bottom, then the columns back
+        // and forth from the corner where the rows ended, so every piece of the strip runs along the mesh.
         ojson points = ojson::array();
         const float x0 = b.x0 - cx, x1 = b.x1 - cx, y0 = b.y0 - cy, y1 = b.y1 - cy;
-        bool forward = true;
-        for (float y = y0; y < y1 + 0.01f; y += kRopeSpacing, forward = !forward) {
-            points.push_back(Vec(forward ? x0 : x1, y, kClimbableDepth));
-            points.push_back(Vec(forward ? x1 : x0, y, kClimbableDepth));
+        const int rows = static_cast<int>(std::lround((b.y1 - b.y0) / kRopeSpacing)) + 1;
+        const int columns = static_cast<int>(std::lround((b.x1 - b.x0) / kRopeSpacing)) + 1;
+        for (int i = 0; i < rows; ++i) {
+            const float y = y0 + static_cast<float>(i) * kRopeSpacing;
+            const bool rightward = i % 2 == 0;
+            points.push_back(Vec(rightward ? x0 : x1, y, kClimbableDepth));
+            points.push_back(Vec(rightward ? x1 : x0, y, kClimbableDepth));
         }
-        const bool atTop = !forward;
-        for (float x = x0; x < x1 + 0.01f; x += kRopeSpacing, forward = !forward) {
-            const bool up = forward != atTop;
-            points.push_back(Vec(x, up ? y0 : y1, kClimbableDepth));
-            points.push_back(Vec(x, up ? y1 : y0, kClimbableDepth));
+        const bool rowsEndRight = rows % 2 == 1;
+        for (int i = 0; i < columns; ++i) {
+            const float x = rowsEndRight ? x1 - static_cast<float>(i) * kRopeSpacing
+                                         : x0 + static_cast<float>(i) * kRopeSpacing;
+            const bool downward = i % 2 == 0;
+            points.push_back(Vec(x, downward ? y1 : y0, kClimbableDepth));
+            points.push_back(Vec(x, downward ? y0 : y1, kClimbableDepth));
         }
         net["components"] = ojson::array(
             {{{"type", "Net"}, {"m_Width", w}, {"m_Height", top - bottom}, {"m_ScaleToLocalScale", false}},
@@ -1688,6 +1697,59 @@ AbilityPlan PlanAbilities(const LevelSource& level, const std::vector<Leg>& plan
     return plan;
 }
 
+// ---- scenery: what stands behind the path and is never touched --------------------------------------
+
+// Trunks stand behind the slabs' back faces (the slabs reach kSlabDepth / 2 behind the plane), so the
+// ground and canopies they meet hide their ends.
+constexpr float kTrunkDepth = kSlabDepth * 0.5f + 0.9f;
+constexpr float kTrunkWidth = 1.4f;
+
+// Whether a cell holds something a trunk grows out of or up to.
+bool HoldsTrunk(char c) { return IsSolid(c) || c == '=' || c == '-'; }
+
+// `KEY trunk`: every cell of KEY is a tree trunk behind the path, from the ground under it (or from below
+// the screen, over a pit) up to the first solid, plank or beam over it (or up to the cell). It has no
+// collider: canopies drawn in the grid read as held up by something.
+bool EmitTrunks(RideObjects& cells, Emitter& em) {
+    const ObjectEntry& e = *cells.entry;
+    if (e.key.size() != 1) return cells.Fail("\"" + e.key + "\" is not a grid letter");
+    if (e.words.size() != 1) return cells.Fail("expected: KEY trunk");
+    const std::vector<RideObjects::Cell> at = cells.CellsOf(e.key[0]);
+    if (at.empty()) return cells.Fail("'" + e.key + "' is not in the grid");
+    for (const RideObjects::Cell& c : at) {
+        const std::vector<std::string>& rows = c.plane->rows;
+        const int h = static_cast<int>(rows.size());
+        int bottom = c.y;
+        while (bottom > 0 && !HoldsTrunk(CellAt(rows, c.x, bottom - 1))) --bottom;
+        int top = c.y + 1;
+        while (top < h && !HoldsTrunk(CellAt(rows, c.x, top))) ++top;
+        // A plank is a board at the top of its cell, a beam fills the bottom half of its cell.
+        float y1 = static_cast<float>(top);
+        if (top >= h)
+            y1 = static_cast<float>(c.y + 1);
+        else if (CellAt(rows, c.x, top) == '=')
+            y1 += 1.0f - kPlankThickness;
+        const float y0 = bottom > 0 ? static_cast<float>(bottom) : -kEarthDepth;
+        em.Add(cells.Mesh(em.NextId(c.plane->name, "trunk"), "Trunk", RideObjects::PlaneId(*c.plane),
+                          {c.x + 0.5f, (y0 + y1) * 0.5f, kTrunkDepth}, {kTrunkWidth, y1 - y0, kTrunkWidth},
+                          {{"m_Surface", "Wall"},
+                           {"m_Color", RideObjects::Color(0.8f, 0.72f, 0.66f)},
+                           {"m_EdgeLines", false}}));
+    }
+    return true;
+}
+
+// The scenery of the objects list (other kinds belong to others).
+bool EmitScenery(const LevelSource& level, const std::vector<Leg>& planes, Emitter& em, std::string& error) {
+    RideObjects cells{level, planes, em, error, nullptr, {}};
+    for (const ObjectEntry& e : level.objects) {
+        if (e.words.empty()) continue;
+        cells.entry = &e;
+        if (e.words[0] == "trunk" && !EmitTrunks(cells, em)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
@@ -1861,6 +1923,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     std::vector<std::string> planeNames;
     for (const Leg& p : planes) planeNames.push_back(p.name);
     out.teaching = JudgeReach(level, PlanAbilities(level, planes, em), planeNames, out.gaps, out.steps);
+    if (!EmitScenery(level, planes, em, error)) return std::nullopt;
 
     // One fall volume under everything, turning with the world.
     const float span = 2.0f * em.extent + 80.0f;
