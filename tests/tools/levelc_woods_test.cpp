@@ -112,3 +112,49 @@ TEST(LevelSourceWoods, ANetsRopeRunsOnlyAlongItsRowsAndColumns) {
 
 }  // namespace
 }  // namespace velmar::levels
+
+namespace velmar::levels {
+namespace {
+
+// A rock standing in a pool with water under it is the roof of a passage: the pool on both sides of it is
+// one swim to the bank after it, not a jump up onto the rock and another down. The bank still limits it.
+TEST(LevelSourceWoods, APoolUnderARockIsOneSwimToTheBankAfterIt) {
+    const auto report = [](const std::string& bankTop) {
+        // The far bank's rows above the water's surface (3), top row first.
+        const std::string text = R"(level 11 "T" world 2
+stars 10 20
+leg a
+|         ######      F  |
+|         ######         |
+)" + bankTop + R"(|S   ~~~~~######~~~~~####|
+|####~~~~~~~~~~~~~~~~####|
+|####~~~~~~~~~~~~~~~~####|
+)";
+        std::string error;
+        auto exp = Expand(text, error);
+        EXPECT_TRUE(exp) << error;
+        return exp ? exp->gaps : std::vector<Gap>{};
+    };
+    const std::vector<Gap> low = report(
+        "|         ######         |\n"
+        "|         ######         |\n"
+        "|         ######         |\n");
+    ASSERT_EQ(low.size(), 1u);
+    EXPECT_EQ(low[0].fromColumn, 3);
+    EXPECT_EQ(low[0].width, 16);
+    EXPECT_EQ(low[0].deltaHeight, 1);
+    EXPECT_EQ(low[0].bridgedBy, "water");
+    EXPECT_TRUE(low[0].withinReach);
+    // The bank after it three above the water: beyond what a swimmer climbs out onto.
+    const std::vector<Gap> high = report(
+        "|         ######     ####|\n"
+        "|         ######     ####|\n"
+        "|         ######     ####|\n");
+    ASSERT_EQ(high.size(), 1u);
+    EXPECT_EQ(high[0].width, 16);
+    EXPECT_EQ(high[0].bridgedBy, "water");
+    EXPECT_FALSE(high[0].withinReach);
+}
+
+}  // namespace
+}  // namespace velmar::levels

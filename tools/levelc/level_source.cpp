@@ -1034,6 +1034,35 @@ void FindFacingWalls(const Leg& leg, const std::vector<int>& tops, std::vector<G
     }
 }
 
+// A rock or wall standing in water with water under it is the roof of a passage a swimmer dives through, not
+// ground to land on: the gaps on either side of it are one swim, landing on the bank after it.
+void JoinSwimsUnderRocks(const Leg& leg, std::vector<Gap>& gaps, size_t firstOfLeg,
+                         const std::vector<int>& tops) {
+    const auto underwater = [&](int x) {
+        const int h = static_cast<int>(leg.rows.size());
+        int lowest = 0;
+        while (lowest < h && !IsGround(CellAt(leg.rows, x, lowest))) ++lowest;
+        for (int y = 0; y < lowest; ++y)
+            if (CellAt(leg.rows, x, y) == '~') return true;
+        return false;
+    };
+    for (size_t i = firstOfLeg; i + 1 < gaps.size();) {
+        Gap& a = gaps[i];
+        const Gap& b = gaps[i + 1];
+        bool passage = true;
+        for (int x = a.fromColumn + a.width + 1; x <= b.fromColumn && passage; ++x) passage = underwater(x);
+        if (!passage) {
+            ++i;
+            continue;
+        }
+        a.width = b.fromColumn + b.width - a.fromColumn;
+        a.deltaHeight =
+            tops[static_cast<size_t>(b.fromColumn + b.width + 1)] - tops[static_cast<size_t>(a.fromColumn)];
+        a.withinReach = false;  // only as a swim
+        gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+}
+
 void EmitClimbablesAndWater(Emitter& em, const std::string& legId, const Leg& leg) {
     EmitPlanks(em, legId, leg);
     EmitLadders(em, legId, leg);
@@ -1900,6 +1929,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         const std::vector<int> tops = GroundTops(leg.rows);
         const size_t firstGap = out.gaps.size(), firstStep = out.steps.size();
         ReportGapsAndSteps(level, leg, tops, out.gaps, out.steps);
+        JoinSwimsUnderRocks(leg, out.gaps, firstGap, tops);
         BridgeGaps(leg, out.gaps, firstGap, tops);
         BridgeSteps(leg, tops, out.steps, firstStep);
         for (auto [jumps, first] : {std::pair{&out.gaps, firstGap}, {&out.steps, firstStep}}) {
