@@ -156,5 +156,34 @@ leg a
     EXPECT_FALSE(high[0].withinReach);
 }
 
+// A tree a gem fells falls to the right and lies across as many columns as it is tall: a pit it lies across
+// is crossed on the trunk; one it falls short of is still a jump.
+TEST(LevelSourceWoods, APitAFelledTreeLiesAcrossIsCrossedOnTheTrunk) {
+    const auto gaps = [](int treeHeight) {
+        std::string text = "level 13 \"T\" world 2\nstars 10 20\nleg a\n";
+        for (int y = 11; y >= 2; --y) {
+            std::string row = "|                                  |";
+            if (y < 2 + treeHeight) row[11] = row[12] = 't';
+            text += row + "\n";
+        }
+        text += "|S *1      tt                  F   |\n";
+        text += "|############          ############|\n";
+        text += "|############          ############|\n";
+        text += "objects\nt tree\n*1 collect Type3 tree t\n";
+        std::string error;
+        auto exp = Expand(text, error);
+        EXPECT_TRUE(exp) << error;
+        return exp ? exp->gaps : std::vector<Gap>{};
+    };
+    const std::vector<Gap> tall = gaps(10);  // 10 tall, its right side at column 11: lies over 12 to 21
+    ASSERT_EQ(tall.size(), 1u);
+    EXPECT_EQ(tall[0].width, 10);
+    EXPECT_EQ(tall[0].bridgedBy, "tree");
+    EXPECT_TRUE(tall[0].withinReach);
+    const std::vector<Gap> shortTree = gaps(4);  // 4 tall: falls short of the far side
+    ASSERT_EQ(shortTree.size(), 1u);
+    EXPECT_EQ(shortTree[0].bridgedBy, "");
+}
+
 }  // namespace
 }  // namespace velmar::levels

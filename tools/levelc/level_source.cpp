@@ -1779,6 +1779,36 @@ bool EmitScenery(const LevelSource& level, const std::vector<Leg>& planes, Emitt
     return true;
 }
 
+// `KEY tree` (a prop a collectible fells): the trunk falls to the right about the foot of its right side and
+// lies across the columns after it, as long as it is tall. A gap it lies across is crossed on the trunk.
+void BridgeGapsByFallenTrees(const LevelSource& level, std::vector<Gap>& gaps) {
+    for (const ObjectEntry& e : level.objects) {
+        if (e.words.empty() || e.words[0] != "tree" || e.key.size() != 1) continue;
+        for (const Leg& leg : level.legs) {
+            const int h = static_cast<int>(leg.rows.size());
+            int right = -1, bottom = h, top = -1;
+            for (int y = 0; y < h; ++y) {
+                const std::string& row = leg.rows[static_cast<size_t>(h - 1 - y)];
+                for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+                    if (row[static_cast<size_t>(x)] != e.key[0]) continue;
+                    right = std::max(right, x);
+                    bottom = std::min(bottom, y);
+                    top = std::max(top, y);
+                }
+            }
+            if (right < 0) continue;
+            const int reach = right + (top - bottom + 1);
+            for (Gap& g : gaps) {
+                if (g.leg != leg.name || !g.bridgedBy.empty()) continue;
+                if (g.fromColumn >= right && g.fromColumn + g.width <= reach) {
+                    g.bridgedBy = "tree";
+                    g.withinReach = true;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& error) {
@@ -1952,6 +1982,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
     if (!EmitProps(level, props, error)) return std::nullopt;
     std::vector<std::string> planeNames;
     for (const Leg& p : planes) planeNames.push_back(p.name);
+    BridgeGapsByFallenTrees(level, out.gaps);
     out.teaching = JudgeReach(level, PlanAbilities(level, planes, em), planeNames, out.gaps, out.steps);
     if (!EmitScenery(level, planes, em, error)) return std::nullopt;
 
