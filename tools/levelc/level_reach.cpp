@@ -39,6 +39,8 @@ constexpr float kSprintSpeed = 28.0f;
 constexpr float kDashSpeed = 30.0f;
 // Ride ends are joined within this many columns of where the ride starts and ends.
 constexpr int kRideEndReach = 2;
+// How far along a rope a jump catches it: world 2's plain gap (0.75 of a running jump's 24.9).
+constexpr float kPlainCatchDistance = 18.0f;
 
 bool Has(const std::set<std::string>& s, const char* name) { return s.count(name) > 0; }
 
@@ -79,6 +81,99 @@ struct Spot {
     }
 };
 
+// How far a mover's platform travels from where it is drawn, in whole cells: `mover (dx,dy) S`, `path (x,y) S
+// ...` and `floatie (dx,dy) S` by their offsets; a balance or rotate line rocks in place.
+struct Travel {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+bool IsRiddenPlatform(const std::string& kind) {
+    return kind == "mover" || kind == "path" || kind == "floatie" || kind == "balance" || kind == "rotate";
+}
+Travel PlatformTravel(const ObjectEntry& e) {
+    Travel t;
+    for (size_t i = 1; i < e.words.size(); ++i) {
+        const std::string& w = e.words[i];
+        float dx = 0, dy = 0;
+        if (w.size() < 5 || w.front() != '(' || w.back() != ')' ||
+            std::sscanf(w.c_str(), "(%f,%f)", &dx, &dy) != 2)
+            continue;
+        t.x0 = std::min(t.x0, static_cast<int>(std::floor(dx)));
+        t.x1 = std::max(t.x1, static_cast<int>(std::ceil(dx)));
+        t.y0 = std::min(t.y0, static_cast<int>(std::floor(dy)));
+        t.y1 = std::max(t.y1, static_cast<int>(std::ceil(dy)));
+    }
+    return t;
+}
+
+// Props a collectible releases, as they lie once released: a rock drops onto what is under it and a tree
+// falls to the right about the foot of its right side (its trunk lying across as many columns as it is tall,
+// as thick as it is wide). Both are then ground.
+void LayReleasedProps(const LevelSource& level, std::vector<Grid>& grids) {
+    for (const ObjectEntry& e : level.objects) {
+        if (e.words.empty() || e.key.size() != 1 || (e.words[0] != "rock" && e.words[0] != "tree")) continue;
+        for (Grid& g : grids) {
+            int x0 = g.w, x1 = -1, y0 = g.h, y1 = -1;
+            for (int y = 0; y < g.h; ++y)
+                for (int x = 0; x < g.w; ++x)
+                    if (g.At(x, y) == e.key[0]) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                        y1 = std::max(y1, y);
+                    }
+            if (x1 < 0) continue;
+            const auto set = [&](int x, int y, char c) {
+                if (x < 0 || y < 0 || x >= g.w || y >= g.h) return;
+                std::string& r = g.rows[static_cast<size_t>(g.h - 1 - y)];
+                if (static_cast<int>(r.size()) <= x) r.resize(static_cast<size_t>(x) + 1, ' ');
+                r[static_cast<size_t>(x)] = c;
+            };
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) set(x, y, ' ');
+            if (e.words[0] == "rock") {
+                int drop = 0;
+                while (y0 - drop - 1 >= 0) {
+                    bool blocked = false;
+                    for (int x = x0; x <= x1; ++x) blocked = blocked || g.Floor(x, y0 - drop - 1);
+                    if (blocked) break;
+                    ++drop;
+                }
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x) set(x, y - drop, '#');
+            } else {
+                const int length = y1 - y0 + 1, thickness = x1 - x0 + 1;
+                for (int y = y0; y < y0 + thickness; ++y)
+                    for (int x = x1 + 1; x <= x1 + length; ++x) set(x, y, '#');
+            }
+        }
+    }
+}
+
+// A moving, rocking or turning platform as a plank wherever its top passes (over open cells): stood on,
+// walked onto and jumped from anywhere along its travel. Its timing is the route's business.
+void LayPlatformTravel(const LevelSource& level, std::vector<Grid>& grids) {
+    for (const ObjectEntry& e : level.objects) {
+        if (e.words.empty() || e.key.size() != 1 || !IsRiddenPlatform(e.words[0])) continue;
+        const Travel t = PlatformTravel(e);
+        for (Grid& g : grids) {
+            int x0 = g.w, x1 = -1, top = -1;
+            for (int y = 0; y < g.h; ++y)
+                for (int x = 0; x < g.w; ++x)
+                    if (g.At(x, y) == e.key[0])
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), top = std::max(top, y);
+            if (x1 < 0) continue;
+            for (int y = top + t.y0; y <= top + t.y1; ++y) {
+                for (int x = x0 + t.x0; x <= x1 + t.x1; ++x) {
+                    if (x < 0 || y < 0 || x >= g.w || y >= g.h) continue;
+                    const char c = g.At(x, y);
+                    if (c != ' ' && c != e.key[0]) continue;
+                    std::string& r = g.rows[static_cast<size_t>(g.h - 1 - y)];
+                    if (static_cast<int>(r.size()) <= x) r.resize(static_cast<size_t>(x) + 1, ' ');
+                    r[static_cast<size_t>(x)] = '=';
+                }
+            }
+        }
+    }
+}
+
 class Search {
 public:
     Search(const LevelSource& level, const ReachProfile& p) : m_Level(level), m_P(p) {
@@ -99,11 +194,14 @@ public:
         for (const ObjectEntry& e : level.objects) {
             if (e.words.empty()) continue;
             const std::string& kind = e.words[0];
+            if (kind == "rope" && !m_P.ziplines) continue;  // ropes are ridden with the zipline module
             if ((kind == "rope" || kind == "launch" || kind == "teleport") && e.words.size() >= 2) {
                 m_Joins.push_back({e.key, e.words[1]});
             }
             if (kind == "mover" || kind == "path") m_Movers.push_back(e.key);
         }
+        LayReleasedProps(level, m_Grids);
+        LayPlatformTravel(level, m_Grids);
     }
 
     ReachResult Run() {
@@ -245,6 +343,7 @@ private:
         if (!crawling) Jumps(s);
         Corners(s);
         Rides(s);
+        LetGoAlongRopes(s);
     }
 
     // Water and climbables hold the body anywhere inside them.
@@ -459,6 +558,45 @@ private:
                 if (FallTo(s.leg, x, s.y + 2, landed)) Visit(landed);
         }
     }
+    // A rope is caught at its start or, by a jump, anywhere along it within a sized jump's reach (a rise up
+    // to a plain jump's, a flat distance up to the world's plain gap); once on it the hero rides to its end
+    // or lets go (ClimbRelease) or jumps off anywhere after where he caught it, hanging 2 under the straight
+    // line between its anchors. Blades in the way are the route's business.
+    void LetGoAlongRopes(const Spot& s) {
+        if (!m_P.ziplines) return;
+        const int reach = static_cast<int>(kPlainCatchDistance);
+        for (const ObjectEntry& e : m_Level.objects) {
+            if (e.words.size() < 2 || e.words[0] != "rope") continue;
+            const Spot* a = KeyCell(e.key);
+            const Spot* b = KeyCell(e.words[1]);
+            if (!a || !b || a->leg != s.leg || b->leg != s.leg) continue;
+            const int dir = b->x >= a->x ? 1 : -1;
+            const auto hangAt = [&](int x) {
+                const float f =
+                    b->x != a->x ? static_cast<float>(x - a->x) / static_cast<float>(b->x - a->x) : 0.0f;
+                return static_cast<int>(
+                           std::floor(static_cast<float>(a->y) + f * static_cast<float>(b->y - a->y))) -
+                       2;
+            };
+            int caught = -1;
+            for (int x = a->x; caught < 0 && x != b->x + dir; x += dir) {
+                const int rise = hangAt(x) - s.y;
+                const bool atStart = x == a->x && std::abs(x - s.x) <= kRideEndReach;
+                if (atStart ||
+                    (std::abs(x - s.x) <= reach && rise >= 0 && static_cast<float>(rise) <= kPlainRise))
+                    caught = x;
+            }
+            if (caught < 0) continue;
+            Spot landed;
+            for (int x = caught; x != b->x + dir; x += dir) {
+                if (FallTo(s.leg, x, hangAt(x), landed)) Visit(landed);
+                // Jumping off it (a zipline jump) from there.
+                if (Standing(G(s.leg), x, hangAt(x))) Visit({s.leg, x, hangAt(x)});
+            }
+            for (int dx = -kRideEndReach; dx <= kRideEndReach; ++dx)
+                if (FallTo(b->leg, b->x + dx, b->y + 1, landed)) Visit(landed);
+        }
+    }
     std::vector<Spot> KeyCells(const std::string& key) const {
         std::vector<Spot> out;
         if (key.size() != 1) return out;
@@ -567,6 +705,7 @@ ReachProfile SizedProfile(int world, const std::set<std::string>& a) {
     p.ladders = Has(a, "LadderClimb");
     p.nets = Has(a, "NetClimb");
     p.swim = Has(a, "Swim");
+    p.ziplines = Has(a, "Zipline");
     return p;
 }
 

@@ -32,6 +32,7 @@ struct ReachProfile {
     bool crouch = false;      // passages 1 high crawled
     bool dropDown = false;    // planks dropped through
     bool ladders = false, nets = false, swim = false;
+    bool ziplines = false;  // ropes ridden
 };
 
 // The abilities the level lets the hero use at some point: every name its lock line does not lock, or that a
