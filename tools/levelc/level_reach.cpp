@@ -201,7 +201,7 @@ public:
             if (kind == "mover" || kind == "path") m_Movers.push_back(e.key);
         }
         LayReleasedProps(level, m_Grids);
-        LayPlatformTravel(level, m_Grids);
+        if (m_P.platformsAlongTravel) LayPlatformTravel(level, m_Grids);
     }
 
     ReachResult Run() {
@@ -715,6 +715,9 @@ ReachProfile BoundProfile(const std::set<std::string>& a) {
     p.extraRise = std::max(Has(a, "DoubleJump") ? kRepressDoubleJumpRise - kPlainRise : 0.0f,
                            Has(a, "Jetpack") ? kJetpackRise - kPlainRise : 0.0f);
     if (p.ledgeReach > 0.0f) p.ledgeReach = kBoundLedgeReach;
+    // The skip question keeps the movers' old model: along their travel, a platform that rises and sinks in
+    // a wide pit is a stepping stone for a bound double jump whenever it is at the right height.
+    p.platformsAlongTravel = false;
     return p;
 }
 

@@ -33,6 +33,9 @@ struct ReachProfile {
     bool dropDown = false;    // planks dropped through
     bool ladders = false, nets = false, swim = false;
     bool ziplines = false;  // ropes ridden
+    // Moving and rocking platforms stood on anywhere along their travel (the sized question); off, a mover
+    // only joins the ground beside its drawn cells.
+    bool platformsAlongTravel = true;
 };
 
 // The abilities the level lets the hero use at some point: every name its lock line does not lock, or that a
