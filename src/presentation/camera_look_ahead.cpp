@@ -27,6 +27,11 @@ void CameraLookAhead::Reflect(FieldVisitor& v) {
     v.Field("m_Height", m_Height);
     v.Field("m_LookAheadShare", m_LookAheadShare);
     v.Field("m_LookAheadSpeed", m_LookAheadSpeed);
+    v.Field("m_MaxLookAheadShare", m_MaxLookAheadShare);
+    v.Field("m_TurnSpeed", m_TurnSpeed);
+    v.Field("m_TurnTime", m_TurnTime);
+    v.Field("m_AirTurnTime", m_AirTurnTime);
+    v.Field("m_LookAheadBuildTime", m_LookAheadBuildTime);
     v.Field("m_LookAheadTime", m_LookAheadTime);
     v.Field("m_FollowTime", m_FollowTime);
     v.Field("m_VerticalTime", m_VerticalTime);
@@ -73,6 +78,33 @@ Vec3 CameraLookAhead::DrawnHero() const {
     return rig ? rig->GetRotation().Normalized().Conjugate() * p : p;
 }
 
+float CameraLookAhead::LeadSide(float vx, float dt, bool grounded, bool snap) {
+    if (snap) {
+        // Standing, he looks the way he faces; moving, the way he goes.
+        const SceneObject* anchor = m_Player->GetChild(0);
+        const float facing = anchor && anchor->GetLocalScale().x < 0.0f ? -1.0f : 1.0f;
+        m_Side = std::fabs(vx) < m_TurnSpeed ? facing : (vx < 0.0f ? -1.0f : 1.0f);
+        m_TurningFor = 0.0f;
+        return m_Side;
+    }
+    // The way he goes: moving, the way he moves; on a wall in the air (running or climbing up it, sliding
+    // down it) toward the wall, since he goes over it or off it, so once he has been on it a while the camera
+    // looks past it.
+    float going = vx > m_TurnSpeed ? 1.0f : vx < -m_TurnSpeed ? -1.0f : 0.0f;
+    if (ControlledCapsuleCollider* wall = m_Collider.Get();
+        wall && !grounded && std::fabs(vx) < m_TurnSpeed && wall->GetSideCastInfo().m_HasHitSide &&
+        wall->IsPartiallyTouchingWall()) {
+        const float normalX = wall->GetSideCastInfo().GetSideNormal().x;
+        if (std::fabs(normalX) > 0.5f) going = normalX < 0.0f ? 1.0f : -1.0f;
+    }
+    m_TurningFor = going * m_Side < 0.0f ? m_TurningFor + dt : 0.0f;
+    if (m_TurningFor >= (grounded ? m_TurnTime : m_AirTurnTime)) {
+        m_Side = -m_Side;
+        m_TurningFor = 0.0f;
+    }
+    return m_Side;
+}
+
 void CameraLookAhead::Place(bool snap) {
     if (!m_Player) return;
     const View view = ViewFor(FindViewAspect(GetEngine()));
@@ -82,44 +114,32 @@ void CameraLookAhead::Place(bool snap) {
     const ControlledCapsuleCollider* collider = m_Collider.Get();
     const bool grounded = !collider || collider->IsGrounded();
 
-    // Ahead in the running direction, by a share of the picture's half width that grows with his speed.
+    // Ahead on the side he runs to, by a share of the picture's half width that grows beyond running speed.
     const float vx = collider ? collider->GetVelocity().x : 0.0f;
-    // Faster than that (a dash), the follow trails him by more: the lead grows by that much more trail, so he
-    // stays where a full run puts him.
-    const float beyond = std::max(std::fabs(vx) - m_LookAheadSpeed, 0.0f) * (vx < 0.0f ? -1.0f : 1.0f);
-    float wantLead =
-        std::clamp(vx / std::max(m_LookAheadSpeed, 1e-3f), -1.0f, 1.0f) * m_LookAheadShare * view.halfWidth +
-        beyond * m_FollowTime;
-    // On a wall in the air (running or climbing up it, sliding down it) he goes over it or off it, so the
-    // camera looks past it as at a full run: topping the wall he runs on with the way ahead in view.
-    if (ControlledCapsuleCollider* wall = m_Collider.Get(); wall && !grounded && std::fabs(vx) < 1.0f &&
-                                                            wall->GetSideCastInfo().m_HasHitSide &&
-                                                            wall->IsPartiallyTouchingWall()) {
-        const float normalX = wall->GetSideCastInfo().GetSideNormal().x;
-        if (std::fabs(normalX) > 0.5f)
-            wantLead = (normalX < 0.0f ? 1.0f : -1.0f) * m_LookAheadShare * view.halfWidth;
-    } else if (collider && !grounded && std::fabs(vx) < 1.0f) {
-        // Still in the air off a wall (hanging from a ledge, pulled over its edge): the lead holds.
-        wantLead = m_Lead;
-    }
+    const float side = LeadSide(vx, dt, grounded, snap);
+    const float speedOnSide = std::max(vx * side, 0.0f);
+    const float share = std::clamp(m_LookAheadShare * speedOnSide / std::max(m_LookAheadSpeed, 1e-3f),
+                                   m_LookAheadShare, std::max(m_MaxLookAheadShare, m_LookAheadShare));
+    const float wantLead = side * share * view.halfWidth;
     if (snap) {
-        const SceneObject* anchor = m_Player->GetChild(0);
-        const float facing = anchor && anchor->GetLocalScale().x < 0.0f ? -1.0f : 1.0f;
-        m_Lead = std::fabs(vx) < 1.0f ? facing * m_LookAheadShare * view.halfWidth : wantLead;
+        m_Lead = wantLead;
     } else {
-        m_Lead += (wantLead - m_Lead) * Approach(dt, m_LookAheadTime);
+        // Running the way it looks, it builds up quickly; otherwise (slowing down, standing) it eases.
+        const bool building = vx * side > m_TurnSpeed && (wantLead - m_Lead) * side > 0.0f;
+        m_Lead += (wantLead - m_Lead) * Approach(dt, building ? m_LookAheadBuildTime : m_LookAheadTime);
     }
 
     // Level with the ground he stands on; a jump leaves the camera there, so the landing stays in view, and
     // a drop below it is followed down.
     if (snap || grounded) m_GroundY = hero.y;
     const float groundY = hero.y < m_GroundY - m_FallMargin ? hero.y + m_FallMargin : m_GroundY;
-    const float wantX = hero.x + m_Lead;
     const float wantY = groundY + m_Height;
     if (snap) {
-        m_X = wantX;
+        m_X = hero.x + m_Lead;
         m_Y = wantY;
     } else {
+        // The follow trails a steady run by his speed times its time constant: aim that much further on.
+        const float wantX = hero.x + m_Lead + vx * m_FollowTime;
         m_X += (wantX - m_X) * Approach(dt, m_FollowTime);
         m_Y += (wantY - m_Y) * Approach(dt, m_VerticalTime);
     }

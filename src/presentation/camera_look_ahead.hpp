@@ -28,10 +28,22 @@ public:
     float m_MinHalfWidth = 12.0f;  // world units either side of the picture's middle, at the play plane
     // Height of the picture's middle above the hero's middle when he stands.
     float m_Height = 3.0f;
-    // Share of the half width the camera looks ahead of the hero, reached at m_LookAheadSpeed (units/s).
+    // Share of the half width the camera looks ahead of the hero on the side he runs to, also while he
+    // stands or hangs there; faster than m_LookAheadSpeed (units/s) the lead grows with his speed, up to
+    // m_MaxLookAheadShare.
     float m_LookAheadShare = 0.3f;
     float m_LookAheadSpeed = 18.0f;
-    // Time constants (seconds of play) of the look-ahead, the horizontal and the vertical follow.
+    float m_MaxLookAheadShare = 0.45f;
+    // The lead comes round to the other side only once he has moved that way faster than m_TurnSpeed
+    // (units/s) for m_TurnTime (seconds of play), or m_AirTurnTime in the air, so a quick tap back or a hop
+    // off a wall does not swing the picture.
+    float m_TurnSpeed = 2.0f;
+    float m_TurnTime = 0.25f;
+    float m_AirTurnTime = 0.4f;
+    // Time constants (seconds of play) of the look-ahead: as it grows or comes round while he runs the way it
+    // looks, otherwise; and of the horizontal and the vertical follow. The horizontal follow is fed his
+    // speed, so at a steady run it does not trail him.
+    float m_LookAheadBuildTime = 0.2f;
     float m_LookAheadTime = 0.5f;
     float m_FollowTime = 0.12f;
     float m_VerticalTime = 0.3f;
@@ -54,6 +66,9 @@ private:
     // The hero's middle as drawn this frame (moved on from the last step along his velocity, as his sprite
     // is), in the rig's frame.
     Vec3 DrawnHero() const;
+    // The side the camera looks to after this frame (+1 right, -1 left), from how long he has gone the other
+    // way (moving, or on a wall in the air facing it).
+    float LeadSide(float vx, float dt, bool grounded, bool snap);
     void Place(bool snap);
 
     Ref<ControlledCapsuleCollider> m_Collider;
@@ -64,6 +79,8 @@ private:
     bool m_Placed = false;
     Vec3 m_LastHero;
     float m_Lead = 0.0f;           // current look-ahead, world units
+    float m_Side = 1.0f;           // the side it looks to
+    float m_TurningFor = 0.0f;     // seconds he has moved against m_Side
     float m_GroundY = 0.0f;        // the hero's middle when he last stood
     float m_X = 0.0f, m_Y = 0.0f;  // the picture's middle
 };

@@ -35,19 +35,19 @@ struct Window {
     int width, height;
 };
 
-// The running speed (18.8) to the right, and how long he must have run at it before the look-ahead is built
-// again: the lead follows his speed over 0.5 s, so after a wall jump away, a ledge climb or a stop it takes
-// its time, and faster than running (a wall jump's push, a slope) the follow lags more than the lead gives.
-constexpr float kRunningFrom = 15.0f, kRunningTo = 19.5f;
-constexpr int kLeadBuilt = 75;  // frames, 1.25 s
+// Running right at least this fast, the camera looks ahead of him: he is left of the picture's middle from
+// the first frame on, except where the route really turned round (he ran left for kTurnedRound frames): the
+// look-ahead then comes round across the picture, which takes kComeRound frames of running right.
+constexpr float kRunningFrom = 15.0f, kMovingFrom = 2.0f;
+constexpr int kTurnedRound = 30, kComeRound = 30;  // frames, 0.5 s each
 
 // The widest the hero strays from the picture's middle over a route, as shares of the picture.
 struct Framing {
     float minX = 1, maxX = 0, minY = 1, maxY = 0;
     int frames = 0;
     bool feetAndHeadInside = true;
-    // Across, once he has run right at the running speed for a while: the camera looks ahead, so he is left
-    // of the middle.
+    // Across, while he runs right at the running speed (see kComeRound): the camera looks ahead, so he is
+    // left of the middle.
     float maxXRunning = 0;
 };
 
@@ -89,6 +89,8 @@ Framing FrameRoute(int level, const std::filesystem::path& trackFile, Window win
     const auto* collider = scene->FindObject("Hero")->GetComponent<ControlledCapsuleCollider>();
     Framing f;
     int runningFrames = 0;  // frames in a row at the running speed to the right
+    int leftFrames = 0;     // frames in a row moving left
+    bool comingRound = false;
     // Every frame until the level is left (the route's end, a death, or the results scene replacing it).
     while (static_cast<int64_t>(engine.GetClock().GetStepCount()) <= endStep) {
         engine.RunFrame(1.0 / 60.0);
@@ -107,8 +109,11 @@ Framing FrameRoute(int level, const std::filesystem::path& trackFile, Window win
         f.maxY = std::max(f.maxY, y);
         f.feetAndHeadInside = f.feetAndHeadInside && middle.visible && low.y <= window.height && high.y >= 0;
         const float vx = collider->GetVelocity().x;
-        runningFrames = vx > kRunningFrom && vx < kRunningTo ? runningFrames + 1 : 0;
-        if (runningFrames >= kLeadBuilt) f.maxXRunning = std::max(f.maxXRunning, x);
+        runningFrames = vx > kRunningFrom ? runningFrames + 1 : 0;
+        leftFrames = vx < -kMovingFrom ? leftFrames + 1 : 0;
+        if (leftFrames >= kTurnedRound) comingRound = true;
+        if (runningFrames >= kComeRound) comingRound = false;
+        if (runningFrames > 0 && !comingRound) f.maxXRunning = std::max(f.maxXRunning, x);
         ++f.frames;
     }
     return f;
@@ -132,8 +137,9 @@ TEST(CameraFraming, TheHeroStaysInTheMiddleOfThePictureOverEveryRoute) {
             EXPECT_GE(f.minY, kMinShare) << where;
             EXPECT_LE(f.maxY, kMaxShare) << where;
             EXPECT_TRUE(f.feetAndHeadInside) << where;
-            // Left of the middle with a margin (portrait peaks at 0.466 in level 6, the landscape shapes at
-            // 0.41; a camera that did not look ahead would put him at 0.59 in portrait).
+            // Left of the middle with a margin (0.36 at most over every route today, 0.42 in the last frames
+            // of coming round; a camera whose follow trails him by its lag puts him near 0.44 in portrait,
+            // one that does not look ahead at 0.59).
             EXPECT_LT(f.maxXRunning, 0.47f) << where << ": the camera looks ahead of a running hero";
         }
     }
