@@ -1,11 +1,16 @@
 // Every scene of the game's build list that exists loads (the loader refuses unknown types, fields and
-// dangling references), and every level has a hero start, a finish, a fall volume and a route whose gaps are
-// within the hero's reach, asks for no jump beyond its world's sizing rule and cannot be finished without the
-// moves its shrines teach. The props of every level and test course are wired to what they act on.
+// dangling references), and every level has a hero start, a finish and a route whose gaps are within the
+// world's sizing of the hero's reach, asks for no jump beyond its world's sizing rule and cannot be finished
+// without the moves its shrines teach. Every level and test course catches every fall under its lowest
+// ground, and its props are wired to what they act on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "character/character_controller_base.hpp"
 #include "game/custom_teleporter.hpp"
@@ -13,6 +18,7 @@
 #include "game/flickering_light.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_selection.hpp"
+#include "game/level_transition.hpp"
 #include "game/progress.hpp"
 #include "game/respawn_player.hpp"
 #include "game/scene_loader.hpp"
@@ -119,6 +125,105 @@ void CheckProps(Scene& scene) {
             << named(l->GetSceneObject()) << ": a flicker needs its light";
 }
 
+// How far beyond every piece of ground the fall catches reach across the play planes: a full running jump
+// lands about 29 units out when it comes down 8 lower, so a hero who leaves any edge lands in a catch.
+constexpr float kFallCatchReach = 30.0f;
+
+struct WorldBox {
+    Vec3 min{1e30f, 1e30f, 1e30f}, max{-1e30f, -1e30f, -1e30f};
+};
+
+// The world bounds of a collider as the scene placed it (rotation and scale of its object included).
+WorldBox BoundsOf(const Collider& c) {
+    const ColliderDesc& d = c.GetDesc();
+    Vec3 half = d.size * 0.5f;
+    if (d.shape == ColliderShape::Sphere) half = {d.radius, d.radius, d.radius};
+    if (d.shape == ColliderShape::Capsule) {
+        const float h = std::max(d.height * 0.5f, d.radius);
+        half = {d.radius, d.radius, d.radius};
+        (d.direction == 0 ? half.x : d.direction == 1 ? half.y : half.z) = h;
+    }
+    std::vector<Vec3> corners;
+    if (d.shape == ColliderShape::ConvexHull || d.shape == ColliderShape::TriangleMesh) {
+        corners = d.points;
+    } else {
+        for (int i = 0; i < 8; ++i)
+            corners.push_back(d.center + Vec3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                              i & 4 ? half.z : -half.z});
+    }
+    WorldBox b;
+    const SceneObject& o = c.GetSceneObject();
+    for (const Vec3& local : corners) {
+        const Vec3 p = o.TransformPoint(local);
+        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+    }
+    return b;
+}
+
+// Where the rectangle [x0, x1] x [z0, z1] is not under any of the catches: the first uncovered point found,
+// checked in the middle of every strip between the catches' edges.
+std::optional<Vec2> Uncovered(float x0, float x1, float z0, float z1, const std::vector<WorldBox>& catches) {
+    std::vector<float> xs = {x0, x1};
+    for (const WorldBox& c : catches)
+        for (float x : {c.min.x, c.max.x})
+            if (x > x0 && x < x1) xs.push_back(x);
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        const float x = 0.5f * (xs[i] + xs[i + 1]);
+        std::vector<std::pair<float, float>> spans;
+        for (const WorldBox& c : catches)
+            if (c.min.x <= x && x <= c.max.x) spans.emplace_back(c.min.z, c.max.z);
+        std::sort(spans.begin(), spans.end());
+        float reached = z0;
+        for (const auto& [from, to] : spans) {
+            if (from > reached) break;
+            reached = std::max(reached, to);
+        }
+        if (reached < z1) return Vec2{x, reached};
+    }
+    return std::nullopt;
+}
+
+// Every fall ends in a catch: the trigger volumes that respawn the hero (RespawnPlayer) or restart his course
+// (LevelTransition) that lie under the lowest ground together reach kFallCatchReach beyond every piece of
+// ground (static or moving, not the hero's own nor loose props), so no hero falls for ever.
+void CheckFallCatch(Scene& scene) {
+    std::vector<WorldBox> ground, volumes;
+    std::vector<const SceneObject*> groundObjects;
+    for (Collider* c : scene.FindComponents<Collider>()) {
+        const SceneObject& o = c->GetSceneObject();
+        if (!o.IsActiveInHierarchy() || !c->IsEnabled()) continue;
+        if (c->IsTrigger()) {
+            if (o.GetComponent<RespawnPlayer>() || o.GetComponent<LevelTransition>())
+                volumes.push_back(BoundsOf(*c));
+            continue;
+        }
+        if (o.GetComponentInParent<CharacterControllerBase>()) continue;
+        const Rigidbody* body = c->GetAttachedRigidbody();
+        if (body && !body->IsKinematic()) continue;
+        ground.push_back(BoundsOf(*c));
+        groundObjects.push_back(&o);
+    }
+    ASSERT_FALSE(ground.empty()) << "no ground";
+    float lowest = 1e30f;
+    for (const WorldBox& g : ground) lowest = std::min(lowest, g.min.y);
+    std::vector<WorldBox> catches;
+    for (const WorldBox& v : volumes)
+        if (v.max.y <= lowest) catches.push_back(v);
+    ASSERT_FALSE(catches.empty()) << "no fall catch under the lowest ground (y " << lowest << ")";
+    for (size_t i = 0; i < ground.size(); ++i) {
+        const WorldBox& g = ground[i];
+        const std::optional<Vec2> hole =
+            Uncovered(g.min.x - kFallCatchReach, g.max.x + kFallCatchReach, g.min.z - kFallCatchReach,
+                      g.max.z + kFallCatchReach, catches);
+        EXPECT_FALSE(hole) << "a fall from \"" << groundObjects[i]->GetName() << "\" ("
+                           << groundObjects[i]->GetFileId() << ") at x " << g.min.x << ".." << g.max.x
+                           << ", z " << g.min.z << ".." << g.max.z << " is caught nowhere (x " << hole->x
+                           << ", z " << hole->y << ")";
+    }
+}
+
 TEST(SceneValidator, EveryBuildSceneLoadsAndEveryLevelHasStartFinishAndRoute) {
     Log::SetEchoToStderr(false);
     Log::Clear();
@@ -161,22 +266,26 @@ TEST(SceneValidator, EveryBuildSceneLoadsAndEveryLevelHasStartFinishAndRoute) {
         ASSERT_EQ(heroes.size(), 1u) << "a level has one hero at its start";
         EXPECT_NE(heroes[0]->GetComponent<CharacterControllerBase>(), nullptr);
         EXPECT_EQ(scene.FindComponents<FinishLevel>().size(), 1u) << "a level has one finish";
-        EXPECT_NE(scene.FindComponent<RespawnPlayer>(), nullptr) << "no fall volume";
+        CheckFallCatch(scene);
         engine.RunFrame(1.0 / 60.0);
         for (const LogLine& line : Log::Lines())
             if (line.level == LogLevel::Error) ADD_FAILURE() << "error while starting: " << line.text;
         CheckProps(scene);
     }
     EXPECT_GE(levelsChecked, 1);
-    // The test courses' props too.
+    // The test courses' fall catches and props too.
+    int coursesChecked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scenes)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("course_", 0) != 0) continue;
         SCOPED_TRACE(name);
         ASSERT_TRUE(engine.LoadSceneFile(entry.path().string()));
+        ++coursesChecked;
+        CheckFallCatch(engine.GetActiveScene());
         engine.RunFrame(1.0 / 60.0);
         CheckProps(engine.GetActiveScene());
     }
+    EXPECT_GE(coursesChecked, 1);
 
     // The route: every gap of every level source is within the world's sizing of the abilities the hero has
     // there, and so is every step where the report reads steps (world 3); every move a level teaches is
