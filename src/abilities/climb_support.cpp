@@ -1,11 +1,10 @@
 #include "abilities/climb_support.hpp"
 
-#include "abilities/module_inputs.hpp"
+#include "abilities/module_support.hpp"
 #include "character/character_controller_base.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/collision_state.hpp"
 #include "collision/controlled_collider.hpp"
-#include "input/player_input.hpp"
 #include "level/one_way_platform.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
@@ -23,28 +22,6 @@ OneWayPlatform* FindOneWayPlatformUnderFeet(const AbilityModule& a_Module) {
 Collider* FindCharacterBodyCollider(const AbilityModule& a_Module) {
     const CharacterControllerBase* character = a_Module.GetCharacterController();
     return character ? character->GetSceneObject().GetComponent<Collider>() : nullptr;
-}
-
-InputDirection GetMoveDirection(const AbilityModule& a_Module) {
-    const DirectionInput* move = FindMoveInput(a_Module);
-    return move ? move->m_Direction : InputDirection::Neutral;
-}
-
-const ButtonInput* FindOptionalButton(const AbilityModule& a_Module, std::string_view a_Name,
-                                      bool& io_Reported) {
-    if (!a_Module.DoesInputExist(a_Name)) return nullptr;
-    const CharacterControllerBase* character = a_Module.GetCharacterController();
-    const PlayerInput* input = character ? character->GetPlayerInput() : nullptr;
-    if (!input) return nullptr;
-    for (const InputElement& e : input->m_Inputs) {
-        if (e.m_Name != a_Name) continue;
-        if (e.m_InputType == InputType::Button) break;
-        // Asked once, so the input table writes its line about the wrong type once, not every step.
-        if (!io_Reported) a_Module.GetButtonInput(a_Name);
-        io_Reported = true;
-        return nullptr;
-    }
-    return a_Module.GetButtonInput(a_Name);
 }
 
 void TryDisablingPlatformsUnderFeet(const AbilityModule& a_Module, bool a_CanPassThroughOneWayPlatforms) {

@@ -1,11 +1,7 @@
 #pragma once
 // What the drop-down, swimming and climbing modules share: the one-way platform under the hero's feet,
-// the hero's own physics collider that platforms let through, optional buttons, and the jump off a ladder
-// or net.
-#include <string_view>
-
+// the hero's own physics collider that platforms let through, and the jump off a ladder or net.
 #include "abilities/grounded_controller_ability_module.hpp"
-#include "input/input_element.hpp"
 
 namespace velmar {
 
@@ -18,14 +14,6 @@ OneWayPlatform* FindOneWayPlatformUnderFeet(const AbilityModule& a_Module);
 
 // The physics collider on the character controller's scene object: the body platforms let pass.
 Collider* FindCharacterBodyCollider(const AbilityModule& a_Module);
-
-// The "Move" direction's classification; Neutral without a "Move" input (after its own error line).
-InputDirection GetMoveDirection(const AbilityModule& a_Module);
-
-// An optional button. A character without it, or with an element of that name that is not a button, reads
-// as not pressed; the wrong type is reported once per holder of io_Reported.
-const ButtonInput* FindOptionalButton(const AbilityModule& a_Module, std::string_view a_Name,
-                                      bool& io_Reported);
 
 // Only while grounded, allowed and holding down: the platform under the feet lets the hero through.
 void TryDisablingPlatformsUnderFeet(const AbilityModule& a_Module, bool a_CanPassThroughOneWayPlatforms);

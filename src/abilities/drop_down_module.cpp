@@ -1,18 +1,17 @@
 #include "abilities/drop_down_module.hpp"
 
 #include "abilities/climb_support.hpp"
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_collider.hpp"
 #include "level/one_way_platform.hpp"
-#include "platform/log.hpp"
 #include "platform/registry.hpp"
 
 namespace velmar {
 
 void DropDownModule::InitModule(CharacterControllerBase* a_CharacterController) {
     GroundedControllerAbilityModule::InitModule(a_CharacterController);
-    if (a_CharacterController && !GetGroundedController())
-        Log::Error("Module " + m_ModuleName + " needs a GroundedCharacterController on its character");
+    ReportMissingGroundedController(*this, a_CharacterController);
 }
 
 bool DropDownModule::IsApplicable() {
@@ -21,8 +20,7 @@ bool DropDownModule::IsApplicable() {
     if (!controller || !collider || !collider->IsGrounded()) return false;
     if (!controller->GetJumpIsCached()) return false;
     const ButtonInput* crouch = FindOptionalButton(*this, "Crouch", m_CrouchTypeReported);
-    const bool crouchWanted =
-        (crouch && crouch->m_IsPressed) || GetMoveDirection(*this) == InputDirection::Down;
+    const bool crouchWanted = IsHeld(crouch) || IsMovePointingDown(*this);
     if (!crouchWanted) return false;
     return FindOneWayPlatformUnderFeet(*this) != nullptr;
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "abilities/module_inputs.hpp"
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/collision_state.hpp"
 #include "collision/controlled_capsule_collider.hpp"

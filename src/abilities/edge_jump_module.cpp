@@ -1,6 +1,6 @@
 #include "abilities/edge_jump_module.hpp"
 
-#include "abilities/module_inputs.hpp"
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
 #include "collision/edge_cast_info.hpp"
@@ -18,7 +18,7 @@ bool EdgeJumpModule::IsApplicable() {
     ControlledCapsuleCollider* collider = GetCapsuleCollider();
     const GroundedCharacterController* controller = GetGroundedController();
     if (!collider || !controller) return false;
-    if (collider->IsGrounded() || IsCrouchHeld(*this) || IsMovePointingDown(*this)) return false;
+    if (collider->IsGrounded() || IsCrouchWanted(*this)) return false;
     if (controller->DidJustJump()) return false;
     const CEdgeCastInfo& e = collider->GetEdgeCastInfo();
     // Pointing away from the wall leaves the cached jump to other modules.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "abilities/module_inputs.hpp"
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
 #include "level/ladder.hpp"
@@ -95,7 +95,7 @@ void LadderClimbModule::FixedUpdateModule() {
     }
     if (m_CanReleaseLadderWithButton) {
         const ButtonInput* release = FindOptionalButton(*this, "ClimbRelease", m_ReleaseTypeReported);
-        if (release && release->m_WasJustPressed) {
+        if (WasJustPressed(release)) {
             collider->m_Velocity = Vec2::Zero();
             LetGo();
             return;

@@ -1,6 +1,6 @@
 #include "abilities/ledge_hang_module.hpp"
 
-#include "abilities/module_inputs.hpp"
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/collision_state.hpp"
 #include "collision/controlled_capsule_collider.hpp"
@@ -19,7 +19,7 @@ bool LedgeHangModule::IsApplicable() {
     ControlledCapsuleCollider* collider = GetCapsuleCollider();
     if (!collider || !GetGroundedController()) return false;
     if (collider->IsGrounded()) return false;
-    if (IsCrouchHeld(*this) || IsMovePointingDown(*this)) return false;
+    if (IsCrouchWanted(*this)) return false;
     if (m_DisableWhenGoingUpwards && collider->m_Velocity.y > 0.0f) return false;
     const double now = GetEngine().GetClock().GetFixedTime();
     if (!GetIsActive() && now - m_LastLedgeHangTime < m_LedgeHangCoolDown - kTimeWindowEpsilon) return false;

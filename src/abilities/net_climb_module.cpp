@@ -1,6 +1,6 @@
 #include "abilities/net_climb_module.hpp"
 
-#include "abilities/module_inputs.hpp"
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
 #include "level/net.hpp"
@@ -88,7 +88,7 @@ void NetClimbModule::FixedUpdateModule() {
     }
     if (m_CanReleaseNetWithButton) {
         const ButtonInput* release = FindOptionalButton(*this, "ClimbRelease", m_ReleaseTypeReported);
-        if (release && release->m_WasJustPressed) {
+        if (WasJustPressed(release)) {
             collider->m_Velocity = Vec2::Zero();
             LetGo();
             return;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_collider.hpp"
 #include "platform/engine.hpp"
-#include "platform/log.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/registry.hpp"
 #include "platform/scene.hpp"
@@ -24,8 +24,7 @@ Vec2 SlowDown(Vec2 a_Velocity, float a_Deceleration, float a_Dt) {
 
 void SwimModule::InitModule(CharacterControllerBase* a_CharacterController) {
     GroundedControllerAbilityModule::InitModule(a_CharacterController);
-    if (a_CharacterController && !GetGroundedController())
-        Log::Error("Module " + m_ModuleName + " needs a GroundedCharacterController on its character");
+    ReportMissingGroundedController(*this, a_CharacterController);
 }
 
 bool SwimModule::IsApplicable() {

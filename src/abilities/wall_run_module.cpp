@@ -1,6 +1,6 @@
 #include "abilities/wall_run_module.hpp"
 
-#include "abilities/module_inputs.hpp"
+#include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/collision_state.hpp"
 #include "collision/controlled_capsule_collider.hpp"
@@ -22,7 +22,7 @@ bool WallRunModule::IsApplicable() {
     if (collider->IsGrounded()) return false;
     // A jump starts a new contact.
     if (controller->DidJustJump()) m_IsAlreadyTouchingWall = false;
-    if (IsCrouchHeld(*this) || IsMovePointingDown(*this)) return false;
+    if (IsCrouchWanted(*this)) return false;
     const CSideCastInfo& side = collider->GetSideCastInfo();
     const double now = GetEngine().GetClock().GetFixedTime();
     const bool oncePerContact = !GetIsActive() && m_AllowOnlyWhenJustTouchingWall &&

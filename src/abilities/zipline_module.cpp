@@ -1,7 +1,6 @@
 #include "abilities/zipline_module.hpp"
 
 #include "abilities/climb_support.hpp"
-#include "abilities/module_inputs.hpp"
 #include "abilities/module_support.hpp"
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
