@@ -49,16 +49,13 @@ void CrouchingModule::FixedUpdateModule() {
     ControlledCapsuleCollider* collider = GetCapsuleCollider();
     if (!controller || !collider) return;
     // A jump only where the hero can stand; otherwise the press stays cached until it expires.
-    if (CanEnd() && controller->TryDefaultJump()) {
-        collider->UpdateWithVelocity(collider->m_Velocity);
-        return;
-    }
+    if (CanEnd() && TryDefaultJumpAndMove(*controller, *collider)) return;
     const float dt = GetEngine().GetClock().GetFixedStepF();
     Vec2 v = collider->m_Velocity;
     Vec2 input = controller->GetDirectedInputMovement() * m_CrouchAcceleration;
     input = controller->ClampInputVelocity(input, v, m_MaxCrouchSpeed);
     const Vec2 gravity = controller->GetGravity();
-    const Vec2 drag = v.Normalized() * (-0.5f * v.SqrLength() * controller->GetDragConstant());
+    const Vec2 drag = motion::DragAcceleration(controller->GetDragConstant(), v);
     v += (input + gravity + drag) * dt;
     // Both are zero in the air, where there is no walk direction.
     v += controller->GetStoppingForce(v, m_CrouchBrakeDeceleration);

@@ -58,7 +58,7 @@ void JetpackModule::FixedUpdateModule() {
     Vec2 input = controller->GetDirectedInputMovement() * controller->GetInputForce();
     input = controller->ClampInputVelocity(input, before, controller->GetInputForceApplyLimit());
     const Vec2 gravity = controller->GetGravity();
-    const Vec2 drag = v.Normalized() * (-0.5f * v.SqrLength() * controller->GetDragConstant());
+    const Vec2 drag = motion::DragAcceleration(controller->GetDragConstant(), v);
     v += Vec2{0.0f, thrust} + (input + gravity + drag) * dt;
     collider->UpdateWithVelocity(v);
 }

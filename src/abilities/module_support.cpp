@@ -1,6 +1,8 @@
 #include "abilities/module_support.hpp"
 
 #include "character/character_controller_base.hpp"
+#include "character/grounded_character_controller.hpp"
+#include "collision/controlled_collider.hpp"
 #include "input/player_input.hpp"
 #include "platform/log.hpp"
 
@@ -51,6 +53,12 @@ bool IsMovePointing(const AbilityModule& a_Module, Vec2 a_Direction) {
 bool IsCrouchWanted(const AbilityModule& a_Module) {
     if (a_Module.DoesInputExist("Crouch") && IsHeld(a_Module.GetButtonInput("Crouch"))) return true;
     return IsMovePointingDown(a_Module);
+}
+
+bool TryDefaultJumpAndMove(GroundedCharacterController& a_Controller, ControlledCollider& a_Collider) {
+    if (!a_Controller.TryDefaultJump()) return false;
+    a_Collider.UpdateWithVelocity(a_Collider.m_Velocity);
+    return true;
 }
 
 void ReportMissingGroundedController(const GroundedControllerAbilityModule& a_Module,

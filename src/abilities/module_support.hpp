@@ -1,8 +1,8 @@
 #pragma once
 // What every movement module shares: reading inputs that may be missing (a missing button reads as up, a
-// missing "Move" as neutral), the crouch wish, optional buttons whose wrong type is reported once, and the
-// error lines a module writes when its character cannot drive it. Inputs are asked of the character every
-// time, never kept.
+// missing "Move" as neutral), the crouch wish, optional buttons whose wrong type is reported once, the
+// controller's own jump out of a module's step, and the error lines a module writes when its character
+// cannot drive it. Inputs are asked of the character every time, never kept.
 #include <string_view>
 
 #include "abilities/grounded_controller_ability_module.hpp"
@@ -10,6 +10,8 @@
 #include "platform/math.hpp"
 
 namespace velmar {
+
+class ControlledCollider;
 
 // A missing button (no such element, or one of another type) reads as up.
 bool IsHeld(const ButtonInput* a_Button);
@@ -34,6 +36,10 @@ bool IsMovePointing(const AbilityModule& a_Module, Vec2 a_Direction);
 // Crouch is wanted while the "Crouch" button is held, or else the "Move" direction points down. The button
 // is optional: without it only the stick crouches.
 bool IsCrouchWanted(const AbilityModule& a_Module);
+
+// The controller's own jump with a cached press, where it allows one; the character moves by it at once.
+// True if it jumped: the module's step ends there.
+bool TryDefaultJumpAndMove(GroundedCharacterController& a_Controller, ControlledCollider& a_Collider);
 
 // After InitModule: a module of the game needs a grounded controller; without one it never applies. Writes
 // one error line naming the module when the character has another kind of controller.

@@ -59,14 +59,11 @@ void SlidingModule::FixedUpdateModule() {
     GroundedCharacterController* controller = GetGroundedController();
     ControlledCapsuleCollider* collider = GetCapsuleCollider();
     if (!controller || !collider) return;
-    if (CanEnd() && controller->TryDefaultJump()) {
-        collider->UpdateWithVelocity(collider->m_Velocity);
-        return;
-    }
+    if (CanEnd() && TryDefaultJumpAndMove(*controller, *collider)) return;
     const float dt = GetEngine().GetClock().GetFixedStepF();
     Vec2 v = collider->m_Velocity;
     const Vec2 gravity{0.0f, -m_SlideGravity};
-    const Vec2 drag = v.Normalized() * (-0.5f * v.SqrLength() * controller->GetDragConstant());
+    const Vec2 drag = motion::DragAcceleration(controller->GetDragConstant(), v);
     Vec2 input;
     // Kept only because the hero cannot stand (no crouch to hand over to): friction alone would stop him
     // in the tunnel for good, so he creeps on with the default movement's input force.

@@ -27,16 +27,13 @@ void SprintModule::FixedUpdateModule() {
     GroundedCharacterController* controller = GetGroundedController();
     ControlledCollider* collider = GetControlledCollider();
     if (!controller || !collider) return;
-    if (controller->TryDefaultJump()) {
-        collider->UpdateWithVelocity(collider->m_Velocity);
-        return;
-    }
+    if (TryDefaultJumpAndMove(*controller, *collider)) return;
     const float dt = GetEngine().GetClock().GetFixedStepF();
     Vec2 v = collider->m_Velocity;
     Vec2 input = controller->GetDirectedInputMovement() * m_SprintAcceleration;
     input = controller->ClampInputVelocity(input, v, m_MaxSprintSpeed);
     const Vec2 gravity = controller->GetGravity();
-    const Vec2 drag = v.Normalized() * (-0.5f * v.SqrLength() * controller->GetDragConstant());
+    const Vec2 drag = motion::DragAcceleration(controller->GetDragConstant(), v);
     v += (input + gravity + drag) * dt;
     // Both are zero off the ground.
     v += controller->GetStoppingForce(v, m_SprintBrakeDeceleration);

@@ -38,10 +38,7 @@ void SwimModule::FixedUpdateModule() {
     GroundedCharacterController* controller = GetGroundedController();
     ControlledCollider* collider = GetControlledCollider();
     if (!controller || !collider) return;
-    if (controller->TryDefaultJump()) {
-        collider->UpdateWithVelocity(collider->m_Velocity);
-        return;
-    }
+    if (TryDefaultJumpAndMove(*controller, *collider)) return;
     const float dt = GetEngine().GetClock().GetFixedStepF();
     Vec2 v = collider->m_Velocity;
     // The raw input in world axes: in water the stick steers in both, whatever the ground does.

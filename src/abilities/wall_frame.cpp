@@ -31,10 +31,6 @@ void SnapToWall(ControlledCapsuleCollider& a_Collider, const WallFrame& a_Frame)
     a_Collider.GetCapsuleTransform().Move(-a_Frame.m_WallNormal * gap);
 }
 
-Vec2 AirDrag(Vec2 a_Velocity, float a_DragConstant) {
-    return a_Velocity.Normalized() * (-0.5f * a_Velocity.SqrLength() * a_DragConstant);
-}
-
 void PlaceWallColPoint(ControlledCapsuleCollider& a_Collider) {
     if (!IsHoldingWall(a_Collider)) return;
     const CSideCastInfo& side = a_Collider.GetSideCastInfo();

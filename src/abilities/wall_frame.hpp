@@ -34,9 +34,6 @@ bool IsHoldingWall(ControlledCapsuleCollider& a_Collider);
 // Moves the live capsule against the wall by the side cast's gap (no sweep, no context refresh).
 void SnapToWall(ControlledCapsuleCollider& a_Collider, const WallFrame& a_Frame);
 
-// The quadratic air drag of the controller for a velocity (an acceleration).
-Vec2 AirDrag(Vec2 a_Velocity, float a_DragConstant);
-
 // Registers the wall as the point that carries the character, only while it is held and its object exists.
 void PlaceWallColPoint(ControlledCapsuleCollider& a_Collider);
 

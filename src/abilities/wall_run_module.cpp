@@ -69,7 +69,7 @@ Vec2 WallRunModule::ComputeRunVelocity(const WallFrame& a_Frame, Vec2 a_Velocity
                                        float a_Dt) const {
     const Vec2 up = a_Frame.m_UpDirection.XY();
     const Vec2 gravity = -up * (m_WallRunGravity * up.y);
-    const Vec2 drag = m_ApplyDrag ? AirDrag(a_Velocity, a_DragConstant) : Vec2::Zero();
+    const Vec2 drag = m_ApplyDrag ? motion::DragAcceleration(a_DragConstant, a_Velocity) : Vec2::Zero();
     return a_Velocity + (gravity + drag) * a_Dt;
 }
 

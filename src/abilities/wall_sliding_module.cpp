@@ -70,7 +70,7 @@ Vec2 WallSlidingModule::ComputeSlideVelocity(const WallFrame& a_Frame, Vec2 a_Ve
     if (o_Snap) escape = Vec2::Zero();
     Vec2 gravity = -up * m_SlideGravity;
     if (!m_UseSameGravityForAllSlopes) gravity = gravity * up.y;
-    const Vec2 v = a_Velocity + (escape + gravity + AirDrag(a_Velocity, a_DragConstant)) * a_Dt;
+    const Vec2 v = a_Velocity + (escape + gravity + motion::DragAcceleration(a_DragConstant, a_Velocity)) * a_Dt;
     return v + FrictionAlongWall(n, v, a_Dt);
 }
 
