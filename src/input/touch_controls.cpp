@@ -55,8 +55,10 @@ void TouchControls::OnFrame() {
 }
 
 bool TouchControls::WantShown() const {
+    // Only once a touch or a mouse press was seen: a desktop player who has used nothing yet, or only keys
+    // and a pad, never sees them.
     const UiSystem* ui = UiSystem::Find(GetEngine());
-    return !ui || ui->GetLastInputKind() != UiInputKind::KeysOrController;
+    return ui && ui->GetLastInputKind() == UiInputKind::Pointer;
 }
 
 void TouchControls::Show(bool shown) {

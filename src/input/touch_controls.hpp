@@ -1,6 +1,7 @@
 #pragma once
-// The on-screen controls of a level: shown while the player plays with touch or the mouse, hidden as soon
-// as a key or a game controller is used (and shown again by the next touch). Auto-runner levels (a scene
+// The on-screen controls of a level: shown once the player has touched the screen or pressed the mouse
+// (also in an earlier scene), hidden until then and as soon as a key or a game controller is used (and
+// shown again by the next touch). Auto-runner levels (a scene
 // with an AutoRunnerInputOverride) show the runner's set instead of the arrows and buttons. Hiding hands
 // every input the controls took back to the device, so the keyboard or controller steers at once.
 #include "input/player_input.hpp"

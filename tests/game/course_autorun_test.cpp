@@ -33,6 +33,13 @@ TEST(CourseAutorun, TheCommittedSceneMatchesItsSource) {
 TEST(CourseAutorun, TheRouteOnlyJumpsSlidesAndSprintsAndTheHeroRunsToTheFinish) {
     test::CourseReplay course("autorun");
     ASSERT_TRUE(course.loaded);
+    // Played on a phone: the screen was touched (the controls show only once a touch was seen).
+    DeviceEvent touch;
+    touch.type = DeviceEventType::PointerDown;
+    touch.pointer = PointerKind::Touch;
+    touch.x = 640;
+    touch.y = 360;
+    UiSystem::Find(course.engine)->HandleEvent(touch);
     Scene& scene = course.engine.GetActiveScene();
     FinishLevel* finish = scene.FindComponent<FinishLevel>();
     ASSERT_NE(finish, nullptr);

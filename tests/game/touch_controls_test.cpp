@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "abilities/ability_module_manager.hpp"
 #include "character/character_controller_base.hpp"
 #include "collision/controlled_collider.hpp"
 #include "game/flow_fixture.hpp"
@@ -24,10 +25,12 @@ namespace {
 // Level 1 as the game runs it, with a pad the test holds and the UI fed as the window feeds it.
 class TouchLevel {
 public:
-    explicit TouchLevel(const std::string& scene = "level01.json") {
+    // touched: the player has touched the screen before (in the menu), as on a phone.
+    explicit TouchLevel(const std::string& scene = "level01.json", bool touched = true) {
         const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
         world.engine.SetBuildList({{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}});
         EXPECT_TRUE(world.engine.LoadSceneFile(scenes + scene));
+        if (touched) world.driver.Tap({640, 360}, 9);
         // The level opens behind the transition cover, which takes presses until it has faded (0.5 s).
         Frames(40);
         hero = world.engine.GetActiveScene().FindObjectsWithTag("Player").at(0);
@@ -80,6 +83,8 @@ TEST(TouchControls, TwoFingersRunAndJumpAndLettingGoStops) {
     level.world.driver.PointerDown(level.Centre("TouchRight"), 1);
     level.Frames(30);
     EXPECT_GT(level.P().x, start.x + 3.0f);
+    EXPECT_TRUE(level.Input().GetDirectionInput("Aim")->GetIsBeingOverridden())
+        << "the arrows aim the dash too";
     // A second finger on jump while the first still holds right.
     const float ground = level.P().y;
     level.world.driver.PointerDown(level.Centre("TouchJump"), 2);
@@ -152,6 +157,71 @@ TEST(TouchControls, AKeyOrAControllerHidesThemAndTheDeviceSteersAtOnce) {
         EXPECT_TRUE(level.controls->IsShown());
         EXPECT_TRUE(level.Active("TouchRight"));
     }
+}
+
+// A desktop player never sees them before touching the screen or pressing the mouse; keys and a pad keep
+// them hidden.
+TEST(TouchControls, TheyStayHiddenUntilATouchOrAMousePressIsSeen) {
+    for (const PointerKind pointer : {PointerKind::Touch, PointerKind::Mouse}) {
+        SCOPED_TRACE(pointer == PointerKind::Touch ? "touch" : "mouse");
+        TouchLevel level("level01.json", /*touched=*/false);
+        EXPECT_FALSE(level.controls->IsShown());
+        EXPECT_FALSE(level.Active("TouchJump"));
+        EXPECT_FALSE(level.Active("TouchRight"));
+        level.Send(DeviceEventType::KeyDown, "Right");
+        level.Send(DeviceEventType::ControllerButtonDown, "South");
+        level.Frames(2);
+        EXPECT_FALSE(level.Active("TouchJump"));
+        level.Send(DeviceEventType::PointerDown, pointer == PointerKind::Touch ? "" : "Left", pointer,
+                   {640, 360}, 3);
+        level.Send(DeviceEventType::PointerUp, pointer == PointerKind::Touch ? "" : "Left", pointer,
+                   {640, 360}, 3);
+        level.Frames(1);
+        EXPECT_TRUE(level.controls->IsShown());
+        EXPECT_TRUE(level.Active("TouchJump"));
+        EXPECT_TRUE(level.Active("TouchRight"));
+        level.Send(DeviceEventType::KeyDown, "Left");
+        level.Frames(1);
+        EXPECT_FALSE(level.Active("TouchJump"));
+    }
+}
+
+// Level 1 locks every ability: its play set shows the arrows and jump only, and a button comes with the
+// unlock of its ability (a shrine applies an unlock list to the hero's modules, as here).
+TEST(TouchControls, OnlyButtonsOfUnlockedAbilitiesShowAndAnUnlockAddsItsButton) {
+    TouchLevel level;
+    ASSERT_TRUE(level.controls->IsShown());
+    for (const char* shown : {"TouchLeft", "TouchRight", "TouchUp", "TouchDown", "TouchJump"})
+        EXPECT_TRUE(level.Active(shown)) << shown;
+    for (const char* hidden : {"TouchSprint", "TouchDash", "TouchRelease"})
+        EXPECT_FALSE(level.Active(hidden)) << hidden;
+    auto* manager = dynamic_cast<AbilityModuleManager*>(
+        level.hero->GetComponent<CharacterControllerBase>()->GetAbilityModuleManager());
+    ASSERT_NE(manager, nullptr);
+    AbilityUnlockList unlock;
+    unlock.m_List = {{"Sprint", false}, {"Zipline", false}};
+    manager->ApplyAbilityUnlockList(unlock);
+    level.Frames(1);
+    EXPECT_TRUE(level.Active("TouchSprint"));
+    EXPECT_TRUE(level.Active("TouchRelease")) << "the zipline lets go with it";
+    EXPECT_FALSE(level.Active("TouchDash"));
+    // The new button presses its own input (not the first override's, jump): sprinting outruns a run.
+    level.world.driver.PointerDown(level.Centre("TouchRight"), 1);
+    level.world.driver.PointerDown(level.Centre("TouchSprint"), 2);
+    level.Frames(20);
+    EXPECT_EQ(manager->GetCurrentModuleName(), "Sprint");
+    EXPECT_GT(level.V().x, 22.0f) << "a run cruises under 20";
+    level.world.driver.PointerUp(level.Centre("TouchSprint"), 2);
+    level.world.driver.PointerUp(level.Centre("TouchRight"), 1);
+    // Locked again (a level's lock zone): the button goes.
+    unlock.m_List = {{"Sprint", true}};
+    manager->ApplyAbilityUnlockList(unlock);
+    level.Frames(1);
+    EXPECT_FALSE(level.Active("TouchSprint"));
+    // The runner's set has its slide and sprint where the course unlocks them.
+    TouchLevel runner("course_autorun.json");
+    EXPECT_TRUE(runner.Active("RunnerSlide"));
+    EXPECT_TRUE(runner.Active("RunnerSprint"));
 }
 
 // Physical sizes on two common phone shapes: a 720x1560 screen of 6.1 inches (282 pixels per inch) and a

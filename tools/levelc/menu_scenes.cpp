@@ -289,9 +289,10 @@ void AddLevelPages(Scene& s) {
 
 // The on-screen controls of every level (TouchControls shows them while touch or the mouse is in use):
 // arrows at the bottom left in the shape of a keyboard's arrow keys (down also crouches and slides), and
-// jump, sprint, dash and let-go buttons at the bottom right. Auto-runner levels show slide, sprint and jump
-// only, and the hovering hero (who has no jump) four arrows. Sizes are canvas units of a 1280x720
-// reference; on a phone (720x1560 or 2340x1080) a 112-unit control is 11 mm or more under a thumb.
+// jump, sprint, dash and let-go buttons at the bottom right (the last three only while their ability is
+// unlocked). Auto-runner levels show slide, sprint and jump only, and the hovering hero (who has no jump)
+// four arrows. Sizes are canvas units of a 1280x720 reference; on a phone (720x1560 or 2340x1080) a 112-unit
+// control is 11 mm or more under a thumb.
 struct TouchButton {
     std::string id;
     float anchorX;  // 0: placed from the bottom-left corner, 1: from the bottom-right
@@ -338,6 +339,19 @@ void AddTouchButton(Scene& s, const std::string& parent, const TouchButton& b) {
     }
 }
 
+// The buttons of abilities a level can lock, with the modules that use each one's input: each shows only
+// while one of them is unlocked.
+ojson AbilityButtons() {
+    const auto entry = [](const std::string& id, std::initializer_list<const char*> modules) {
+        ojson names = ojson::array();
+        for (const char* m : modules) names.push_back(m);
+        return ojson{{"m_Button", Ref(id)}, {"m_Abilities", names}};
+    };
+    return ojson::array({entry("TouchSprint", {"Sprint"}), entry("TouchDash", {"Dash"}),
+                         entry("TouchRelease", {"LadderClimb", "NetClimb", "Zipline"}),
+                         entry("RunnerSlide", {"Slide", "Crouch"}), entry("RunnerSprint", {"Sprint"})});
+}
+
 void AddTouchControls(Scene& s) {
     const std::string root = "TouchControls";
     s.Add(Object(root, "Skeleton",
@@ -347,10 +361,15 @@ void AddTouchControls(Scene& s) {
                                 {"m_PlayerInput", RefC("hero", "PlayerInput")},
                                 {"m_PlayControls", Ref("PlayControls")},
                                 {"m_RunnerControls", Ref("RunnerControls")},
-                                {"m_FlyControls", Ref("FlyControls")}}})));
+                                {"m_FlyControls", Ref("FlyControls")}},
+                               {{"type", "TouchAbilityButtons"},
+                                {"m_Character", Ref("hero")},
+                                {"m_Buttons", AbilityButtons()}}})));
     const ojson hero = RefC("hero", "PlayerInput");
-    const auto press = [](const std::string& id, const std::string& type, const std::string& method) {
-        return ojson{{"target", {{"ref", id}, {"component", type}}}, {"method", method}, {"argument", ""}};
+    // The target by its component id alone: with a "component" type the reference would name the first
+    // override of that type on the object, and every button there would press the first one's input.
+    const auto press = [](const std::string& id, const std::string& /*type*/, const std::string& method) {
+        return ojson{{"target", Ref(id)}, {"method", method}, {"argument", ""}};
     };
     const auto buttonOverride = [&](const std::string& id, const std::string& type,
                                     const std::string& input) {
