@@ -9,6 +9,7 @@
 #include "game/level_timer.hpp"
 #include "game/run_recorder.hpp"
 #include "game/scene_loader.hpp"
+#include "game/scroll_snap_rect.hpp"
 #include "game/ui_bridge.hpp"
 #include "platform/animation/animator_component.hpp"
 #include "platform/class_wide.hpp"
@@ -171,6 +172,9 @@ void LevelSelection::EnterMenu() {
         }
     }
     totalStars = view.totalStars;
+    // The level pager opens on the player's world.
+    if (ScrollSnapRect* pager = GetScene().FindComponent<ScrollSnapRect>())
+        pager->OpenAtPage(MenuStartWorld(view, levelAt) - 1);
 
     // Each gate on its own: panels before the last cover world 2, the last covers world 3.
     const size_t panels = lockingPanels.size();

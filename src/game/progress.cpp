@@ -1,5 +1,6 @@
 #include "game/progress.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log.hpp"
@@ -122,6 +123,14 @@ MenuView BuildMenuView(const PrefsStore& prefs, int maxLevelReached) {
     view.world2Open = view.totalStars >= kWorld2Stars && level8Rated;
     view.world3Open = view.totalStars >= kWorld3Stars && level16Rated;
     return view;
+}
+
+int MenuStartWorld(const MenuView& view, int levelAt) {
+    const int level = std::clamp(levelAt - kFirstLevelBuildIndex + 1, 1, kLevelCount);
+    int world = WorldOfLevel(level);
+    if (world == 3 && !view.world3Open) world = 2;
+    if (world == 2 && !view.world2Open) world = 1;
+    return world;
 }
 
 const LevelRecord* FindLevelRecord(const std::vector<LevelRecord>& records, int level) {

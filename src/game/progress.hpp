@@ -95,6 +95,10 @@ struct MenuView {
     bool world3Open = false;
 };
 MenuView BuildMenuView(const PrefsStore& prefs, int maxLevelReached);
+// The world (1..3) the level pager opens on: that of the level the player is at ("levelAt": the last one
+// started, or the next after a finish; past the last level, the last), or the nearest world below it whose
+// gate is open.
+int MenuStartWorld(const MenuView& view, int levelAt);
 
 // What the results scene does with a finished run.
 struct RunOutcome {

@@ -111,6 +111,16 @@ void ScrollSnapRect::LerpToPage(int aPageIndex) {
     ShowWorldName(i);
 }
 
+void ScrollSnapRect::OpenAtPage(int aPageIndex) {
+    startingPage = aPageIndex;
+    // Before its first step (no pages counted yet) the pager opens there by itself.
+    if (m_State.pageCount <= 0) return;
+    m_State.lerp = false;
+    SetPage(aPageIndex);
+    if (m_State.showPageSelection) SetPageSelection(m_State.currentPage);
+    ShowWorldName(m_State.currentPage);
+}
+
 void ScrollSnapRect::NextScreen() { LerpToPage(m_State.currentPage + 1); }
 
 void ScrollSnapRect::PreviousScreen() { LerpToPage(m_State.currentPage - 1); }

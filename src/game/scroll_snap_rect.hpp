@@ -34,6 +34,9 @@ public:
     void SetPage(int aPageIndex);
     // Glide to a page; clamped to the pages. Shows the page's world name.
     void LerpToPage(int aPageIndex);
+    // Opens on a page (clamped), its icon marked and its world named: at once when the pager runs already,
+    // else as its starting page.
+    void OpenAtPage(int aPageIndex);
     // The page nearest to the content's position (the lower index on a tie); the current page if there are
     // none.
     int GetNearestPage() const;

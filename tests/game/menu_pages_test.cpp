@@ -112,5 +112,48 @@ TEST_F(MenuPages, ASwipeAndTheArrowsTurnThePagesAndTheNameAndDotsFollow) {
     EXPECT_EQ(dot("PageIcon1"), "ui/page_dot_selected");
 }
 
+// The pager opens on the world of the level the player is at (the last started, or the next after a
+// finish), or the nearest world below it whose gate is open.
+TEST_F(MenuPages, ThePagerOpensOnTheWorldOfTheLevelThePlayerIsAt) {
+    struct Case {
+        const char* name;
+        int levelAt, maxLevel, ratedLevels;
+        int page;
+        const char* world;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"nothing stored",                    0,  0,  0,  0, "1  Cross Plains"},
+        {"level 11, world 2 open",            12, 12, 8,  1, "2  Woodlands"},
+        {"level 11, world 2 still gated",     12, 12, 0,  0, "1  Cross Plains"},
+        {"level 3 replayed, world 3 reached", 4,  20, 16, 0, "1  Cross Plains"},
+        {"level 19, world 3 gated",           20, 20, 8,  1, "2  Woodlands"},
+        {"every level finished",              26, 26, 24, 2, "3  Olympia"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefsStore& prefs = *FindPrefs(engine);
+        prefs.DeleteAll();
+        prefs.SetInt(prefkey::kFirstTime, 1);
+        prefs.SetInt(prefkey::kOpen, 1);
+        if (c.levelAt > 0) prefs.SetInt(prefkey::kLevelAt, c.levelAt);
+        if (c.maxLevel > 0) prefs.SetInt(prefkey::kMaxLevel, c.maxLevel);
+        for (int level = 1; level <= c.ratedLevels; ++level) prefs.SetInt(LevelStarsKey(level), 3);
+        ASSERT_TRUE(engine.LoadScene(0));
+        Frames(40);
+        pager = engine.GetActiveScene().FindComponent<ScrollSnapRect>();
+        ASSERT_NE(pager, nullptr);
+        EXPECT_EQ(pager->GetCurrentPage(), c.page);
+        EXPECT_FALSE(pager->IsGliding());
+        EXPECT_EQ(Text("WorldName"), c.world);
+        const std::string first = "Level" + std::to_string(c.page * 8 + 1);
+        EXPECT_TRUE(Inside(Screen(first.c_str()), Screen("LevelPages"))) << first;
+        const std::string dot = "PageIcon" + std::to_string(c.page + 1);
+        EXPECT_EQ(engine.GetActiveScene().FindObject(dot)->GetComponent<UiImage>()->GetSprite(),
+                  "ui/page_dot_selected");
+    }
+}
+
 }  // namespace
 }  // namespace velmar
