@@ -343,6 +343,54 @@ std::optional<RunSetup> PrepareRun(Engine& engine, const AppOptions& options) {
     return run;
 }
 
+void RunHeadless(Engine& engine, const AppOptions& options, const RunSetup& run, bool picture) {
+    const RunReporter* reporter = engine.GetService<RunReporter>();
+    // Headless runs use a virtual clock: the same steps and frames on every machine.
+    const double frameDelta = 1.0 / options.virtualFrameRate;
+    uint64_t stepLimit = StepLimit(options, engine, run);
+    // A replay that reaches the finish as its track ends runs on (no input) until the results are stored.
+    const bool explicitLimit = options.steps > 0 || options.seconds > 0.0;
+    const uint64_t finishLimit =
+        stepLimit +
+        static_cast<uint64_t>(std::llround(kResultsWaitSeconds / engine.GetClock().GetFixedStep()));
+    // A paused game (the continue panel) runs no steps: the virtual clock still ends the run, 30 s of
+    // real time after the steps would have (at the assist's game speed they take longer).
+    const uint64_t frameLimit = static_cast<uint64_t>(std::llround(
+        (static_cast<double>(explicitLimit ? stepLimit : finishLimit) * engine.GetClock().GetFixedStep() /
+             static_cast<double>(engine.GetClock().GetGameSpeed()) +
+         30.0) /
+        frameDelta));
+    for (uint64_t frame = 0; frame < frameLimit; ++frame) {
+        if (engine.GetClock().GetStepCount() >= stepLimit) {
+            if (explicitLimit || !reporter || !reporter->IsFinishing() || stepLimit >= finishLimit) break;
+            stepLimit = finishLimit;
+        }
+        // A picture is of the last step as it was simulated: the frame that runs it ends at its time, so
+        // nothing is drawn ahead of it (the hero and the camera extrapolate by the time past the step).
+        const double delta =
+            picture ? FrameDeltaEndingAtStep(engine.GetClock(), frameDelta, stepLimit) : frameDelta;
+        engine.RunFrame(delta, stepLimit);
+        if (reporter && reporter->RunIsOver()) break;
+    }
+    // A picture of a finished run shows the results scene it ended in: a few more frames, and no more
+    // steps. Any other run's picture is the frame that drew its last step, so a one-shot animation (a
+    // dash, a double jump) started there is still on screen.
+    if (picture && reporter && reporter->RunIsOver()) {
+        const uint64_t done = engine.GetClock().GetStepCount();
+        for (int frame = 0; frame < kScreenshotSettleFrames; ++frame) engine.RunFrame(frameDelta, done);
+    }
+}
+
+double FrameDeltaEndingAtStep(const Clock& clock, double frameDelta, uint64_t step) {
+    const double scale = static_cast<double>(clock.GetTimeScale()) * static_cast<double>(clock.GetGameSpeed());
+    const double end = static_cast<double>(step) * clock.GetFixedStep();
+    const double now = clock.GetFrameTime();
+    const double advance = std::min(frameDelta, kMaxFrameDelta) * scale;
+    // Paused, or the step is not reached in this frame (or was passed already): the frame as it is.
+    if (!(scale > 0.0) || now >= end || now + advance < end) return frameDelta;
+    return (end - now) / scale;
+}
+
 namespace {
 
 // The whole run; every way out returns its exit code.
@@ -370,38 +418,8 @@ int RunGame(const AppOptions& options) {
             return 1;
         }
     }
-    const RunReporter* reporter = engine.GetService<RunReporter>();
     if (options.headless) {
-        // Headless runs use a virtual clock: the same steps and frames on every machine.
-        const double frameDelta = 1.0 / options.virtualFrameRate;
-        uint64_t stepLimit = StepLimit(options, engine, *run);
-        // A replay that reaches the finish as its track ends runs on (no input) until the results are stored.
-        const bool explicitLimit = options.steps > 0 || options.seconds > 0.0;
-        const uint64_t finishLimit =
-            stepLimit +
-            static_cast<uint64_t>(std::llround(kResultsWaitSeconds / engine.GetClock().GetFixedStep()));
-        // A paused game (the continue panel) runs no steps: the virtual clock still ends the run, 30 s of
-        // real time after the steps would have (at the assist's game speed they take longer).
-        const uint64_t frameLimit = static_cast<uint64_t>(std::llround(
-            (static_cast<double>(explicitLimit ? stepLimit : finishLimit) * engine.GetClock().GetFixedStep() /
-                 static_cast<double>(engine.GetClock().GetGameSpeed()) +
-             30.0) /
-            frameDelta));
-        for (uint64_t frame = 0; frame < frameLimit; ++frame) {
-            if (engine.GetClock().GetStepCount() >= stepLimit) {
-                if (explicitLimit || !reporter || !reporter->IsFinishing() || stepLimit >= finishLimit) break;
-                stepLimit = finishLimit;
-            }
-            engine.RunFrame(frameDelta, stepLimit);
-            if (reporter && reporter->RunIsOver()) break;
-        }
-        // A picture of a finished run shows the results scene it ended in: a few more frames, and no more
-        // steps. Any other run's picture is the frame that drew its last step, so a one-shot animation (a
-        // dash, a double jump) started there is still on screen.
-        if (window && !options.screenshot.empty() && reporter && reporter->RunIsOver()) {
-            const uint64_t done = engine.GetClock().GetStepCount();
-            for (int frame = 0; frame < kScreenshotSettleFrames; ++frame) engine.RunFrame(frameDelta, done);
-        }
+        RunHeadless(engine, options, *run, window && !options.screenshot.empty());
     } else {
         // The window runs on the real clock until it is closed (or a given --steps / --seconds limit).
         const bool limited = options.steps > 0 || options.seconds > 0.0;

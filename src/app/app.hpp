@@ -5,6 +5,7 @@
 
 namespace velmar {
 
+class Clock;
 class DeviceInput;
 class Engine;
 class InputRecording;
@@ -65,6 +66,16 @@ struct RunSetup {
 // Sets an engine up as the command line asks (step length, seed, build list, services, the first scene
 // loaded), without a window: the whole-game benchmark starts its runs here. Errors are logged.
 std::optional<RunSetup> PrepareRun(Engine& engine, const AppOptions& options);
+
+// A prepared run played headless on the virtual clock to its --steps / --seconds limit (or its track's end,
+// and on to the stored results after a finish). With `picture`, the run ends on a frame that shows its
+// last step as simulated (a finished run: the results scene after a few more frames), ready for the
+// screenshot.
+void RunHeadless(Engine& engine, const AppOptions& options, const RunSetup& run, bool picture);
+
+// The length of the next frame that ends exactly at the time of `step` when a frame of `frameDelta` would
+// pass it (at the clock's time scale and game speed); otherwise `frameDelta`.
+double FrameDeltaEndingAtStep(const Clock& clock, double frameDelta, uint64_t step);
 
 // Returns the process exit code.
 int RunApp(const AppOptions& options);
