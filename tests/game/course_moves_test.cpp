@@ -2,7 +2,6 @@
 // the way every movement module of the hero runs, each showing its own sprite state on the hero's sprite.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <string>
 
@@ -11,42 +10,20 @@
 #include "abilities/double_jump_module.hpp"
 #include "character/character_controller_base.hpp"
 #include "game/finish_level.hpp"
-#include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
 #include "platform/animation/animator_component.hpp"
 #include "platform/engine.hpp"
-#include "platform/input/input_service.hpp"
-#include "platform/input/input_track.hpp"
-#include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
-#include "platform/prefs/memory_prefs_store.hpp"
-#include "platform/scene_file.hpp"
-#include "platform/services/local_adverts.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "support/course_replay.hpp"
 
 namespace velmar {
 namespace {
 
 TEST(CourseMoves, TheRecordedRouteUsesEveryMoveAndFinishes) {
-    Log::SetEchoToStderr(false);
-    Log::Clear();
-    const std::string content = VELMAR_CONTENT_DIR;
-    std::string error;
-    std::optional<InputTrack> track = ReadTrack(content + "/tracks/course_moves.track", &error);
-    ASSERT_TRUE(track) << error;
-    Engine engine;
-    UseSceneFiles(engine, {.templateDirectory = content + "/templates"});
-    engine.GetClock().SetFixedStep(track->fixedStep);
-    engine.GetRandom().Seed(track->seed);
-    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
-    const int64_t endStep = track->EndStep();
-    engine.AddService<InputService>(
-        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
-    UseUi(engine);
-    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    engine.SetBuildList(
-        {{"menu", content + "/scenes/menu.json"}, {"results", content + "/scenes/results.json"}});
-    ASSERT_TRUE(engine.LoadSceneFile(content + "/scenes/course_moves.json"));
+    test::CourseReplay course("moves");
+    ASSERT_TRUE(course.loaded);
+    Engine& engine = course.engine;
+    const int64_t endStep = course.endStep;
     FinishLevel* finish = engine.GetActiveScene().FindComponent<FinishLevel>();
     ASSERT_NE(finish, nullptr);
     auto* hero =

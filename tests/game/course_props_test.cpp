@@ -4,16 +4,12 @@
 // a spike bed, is carried over a wall by a teleporter pad, and collects the gem that opens the gate.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "game/custom_teleporter.hpp"
 #include "game/finish_level.hpp"
 #include "game/flickering_light.hpp"
-#include "game/game_prefs.hpp"
 #include "game/simple_collectible_script.hpp"
 #include "game/spike_trap_demo.hpp"
 #include "game/throwable.hpp"
@@ -22,59 +18,32 @@
 #include "levelc/level_source.hpp"
 #include "platform/animation/animator_component.hpp"
 #include "platform/engine.hpp"
-#include "platform/input/input_service.hpp"
-#include "platform/input/input_track.hpp"
-#include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
-#include "platform/prefs/memory_prefs_store.hpp"
 #include "platform/render/render_components.hpp"
-#include "platform/scene_file.hpp"
-#include "platform/services/local_adverts.hpp"
-#include "platform/ui/ui_system.hpp"
 #include "presentation/gate_look.hpp"
+#include "support/course_replay.hpp"
 
 namespace velmar {
 namespace {
 
 const std::string kContent = VELMAR_CONTENT_DIR;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(CourseProps, TheSceneIsWhatTheLevelToolMakesOfTheCourseSource) {
     std::string error;
-    auto level =
-        levels::ParseLevel(ReadFile(kContent + "/courses/course_props.lvl"), "course_props.lvl", error);
+    auto level = levels::ParseLevel(test::ReadTextFile(kContent + "/courses/course_props.lvl"),
+                                    "course_props.lvl", error);
     ASSERT_TRUE(level) << error;
     auto expansion = levels::ExpandLevel(*level, error);
     ASSERT_TRUE(expansion) << error;
-    EXPECT_EQ(expansion->sceneJson, ReadFile(kContent + "/scenes/course_props.json"))
+    EXPECT_EQ(expansion->sceneJson, test::ReadTextFile(kContent + "/scenes/course_props.json"))
         << "regenerate it: velmar-levelc content/courses/course_props.lvl content/scenes/course_props.json";
 }
 
 TEST(CourseProps, TheRecordedRouteThrowsTeleportsCollectsAndFinishes) {
-    Log::SetEchoToStderr(false);
-    Log::Clear();
-    std::string error;
-    std::optional<InputTrack> track = ReadTrack(kContent + "/tracks/course_props.track", &error);
-    ASSERT_TRUE(track) << error;
-    Engine engine;
-    UseSceneFiles(engine, {.templateDirectory = kContent + "/templates"});
-    engine.GetClock().SetFixedStep(track->fixedStep);
-    engine.GetRandom().Seed(track->seed);
-    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
-    const int64_t endStep = track->EndStep();
-    engine.AddService<InputService>(
-        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
-    UseUi(engine);
-    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    engine.SetBuildList(
-        {{"menu", kContent + "/scenes/menu.json"}, {"results", kContent + "/scenes/results.json"}});
-    ASSERT_TRUE(engine.LoadSceneFile(kContent + "/scenes/course_props.json"));
+    test::CourseReplay course("props");
+    ASSERT_TRUE(course.loaded);
+    Engine& engine = course.engine;
+    const int64_t endStep = course.endStep;
     Scene& scene = engine.GetActiveScene();
     FinishLevel* finish = scene.FindComponent<FinishLevel>();
     ASSERT_NE(finish, nullptr);

@@ -4,10 +4,7 @@
 // and comes back through a door.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "abilities/ability_module_manager.hpp"
@@ -15,7 +12,6 @@
 #include "character/character_controller_base.hpp"
 #include "collision/collision_state.hpp"
 #include "game/finish_level.hpp"
-#include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
 #include "level/balancer.hpp"
 #include "level/curved_zipline.hpp"
@@ -24,59 +20,31 @@
 #include "level/runner_demo_path_mover.hpp"
 #include "levelc/level_source.hpp"
 #include "platform/engine.hpp"
-#include "platform/input/input_service.hpp"
-#include "platform/input/input_track.hpp"
-#include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
-#include "platform/prefs/memory_prefs_store.hpp"
-#include "platform/scene_file.hpp"
-#include "platform/services/local_adverts.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "support/course_replay.hpp"
 
 namespace velmar {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(CourseRides, TheCommittedSceneMatchesItsSource) {
     const std::string content = VELMAR_CONTENT_DIR;
     const std::string source = content + "/courses/course_rides.lvl";
     std::string error;
-    auto level = levels::ParseLevel(ReadFile(source), source, error);
+    auto level = levels::ParseLevel(test::ReadTextFile(source), source, error);
     ASSERT_TRUE(level) << error;
     auto expansion = levels::ExpandLevel(*level, error);
     ASSERT_TRUE(expansion) << error;
-    EXPECT_EQ(ReadFile(content + "/scenes/course_rides.json"), expansion->sceneJson)
+    EXPECT_EQ(test::ReadTextFile(content + "/scenes/course_rides.json"), expansion->sceneJson)
         << "stale: run velmar-levelc content/courses/course_rides.lvl content/scenes/course_rides.json";
     for (const levels::Gap& g : expansion->gaps)
         EXPECT_FALSE(g.bridgedBy.empty()) << "gap after " << g.fromColumn;
 }
 
 TEST(CourseRides, TheRecordedRouteRidesEverythingAndFinishes) {
-    Log::SetEchoToStderr(false);
-    Log::Clear();
-    const std::string content = VELMAR_CONTENT_DIR;
-    std::string error;
-    std::optional<InputTrack> track = ReadTrack(content + "/tracks/course_rides.track", &error);
-    ASSERT_TRUE(track) << error;
-    Engine engine;
-    UseSceneFiles(engine, {.templateDirectory = content + "/templates"});
-    engine.GetClock().SetFixedStep(track->fixedStep);
-    engine.GetRandom().Seed(track->seed);
-    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
-    const int64_t endStep = track->EndStep();
-    engine.AddService<InputService>(
-        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
-    UseUi(engine);
-    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    engine.SetBuildList(
-        {{"menu", content + "/scenes/menu.json"}, {"results", content + "/scenes/results.json"}});
-    ASSERT_TRUE(engine.LoadSceneFile(content + "/scenes/course_rides.json"));
+    test::CourseReplay course("rides");
+    ASSERT_TRUE(course.loaded);
+    Engine& engine = course.engine;
+    const int64_t endStep = course.endStep;
     Scene& scene = engine.GetActiveScene();
     FinishLevel* finish = scene.FindComponent<FinishLevel>();
     ASSERT_NE(finish, nullptr);
