@@ -155,5 +155,30 @@ TEST_F(MenuPages, ThePagerOpensOnTheWorldOfTheLevelThePlayerIsAt) {
     }
 }
 
+// A keyboard or pad player who opens the menu on world 2 starts moving the focus there, not on world 1's
+// first level (which would glide the pager back).
+TEST_F(MenuPages, TheFirstKeyFocusesALevelOnThePageShown) {
+    PrefsStore& prefs = *FindPrefs(engine);
+    prefs.SetInt(prefkey::kOpen, 1);
+    prefs.SetInt(prefkey::kLevelAt, 12);
+    prefs.SetInt(prefkey::kMaxLevel, 12);
+    for (int level = 1; level <= 8; ++level) prefs.SetInt(LevelStarsKey(level), 3);
+    ASSERT_TRUE(engine.LoadScene(0));
+    Frames(40);
+    pager = engine.GetActiveScene().FindComponent<ScrollSnapRect>();
+    ASSERT_NE(pager, nullptr);
+    ASSERT_EQ(pager->GetCurrentPage(), 1);
+    DeviceEvent key;
+    key.type = DeviceEventType::KeyDown;
+    key.name = "Right";
+    ui->HandleEvent(key);
+    Frames(90);
+    ASSERT_NE(ui->GetSelected(), nullptr);
+    EXPECT_EQ(pager->GetCurrentPage(), 1);
+    EXPECT_EQ(Text("WorldName"), "2  Woodlands");
+    EXPECT_TRUE(Inside(ui->GetSelected()->GetRectTransform()->GetScreenRect(), Screen("LevelPages")))
+        << ui->GetSelected()->GetSceneObject().GetName();
+}
+
 }  // namespace
 }  // namespace velmar

@@ -457,9 +457,22 @@ bool UiSystem::Navigate(UiDirection direction) {
         if (next) SetSelected(next);
         return next != nullptr;
     }
+    // Starting over, a control scrolled out of its mask's view (another page of a pager) is no start: the
+    // focus would drag its view away from what the player is looking at.
+    std::vector<const SceneObject*> hidden;
+    for (const UiElement& el : CollectElements()) {
+        if (!el.clipped || !el.rect) continue;
+        const ScreenRect r = el.rect->GetScreenRect();
+        if (!Contains(el.clip, {r.x + r.width * 0.5f, r.y + r.height * 0.5f})) hidden.push_back(el.object);
+    }
+    const auto visible = [&](const Selectable* s) {
+        return std::find(hidden.begin(), hidden.end(), &s->GetSceneObject()) == hidden.end();
+    };
+    const bool anyVisible = std::any_of(candidates.begin(), candidates.end(), visible);
     Selectable* first = nullptr;
     ScreenRect firstRect;
     for (Selectable* s : candidates) {
+        if (anyVisible && !visible(s)) continue;
         const ScreenRect r = s->GetRectTransform()->GetScreenRect();
         if (!first || r.y < firstRect.y - kSameRowTolerance ||
             (std::fabs(r.y - firstRect.y) <= kSameRowTolerance && r.x < firstRect.x)) {
