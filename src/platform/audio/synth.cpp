@@ -76,7 +76,9 @@ double Pulse(double phase, double dt, double duty = 0.5) {
 // smooth as the sound itself and does not tick on every repeat. `s` holds loop + seam seconds.
 std::vector<float> SeamlessLoop(const std::vector<float>& s, int rate, double loopSeconds,
                                 double seamSeconds) {
-    const auto loop = static_cast<size_t>(loopSeconds * rate), seam = static_cast<size_t>(seamSeconds * rate);
+    // Rounding can leave the render a sample or two short of loop + seam: never read past it.
+    const size_t loop = std::min(static_cast<size_t>(loopSeconds * rate), s.size());
+    const size_t seam = std::min(static_cast<size_t>(seamSeconds * rate), s.size() - loop);
     std::vector<float> out(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(loop));
     for (size_t i = 0; i < seam; ++i) {
         const float w = static_cast<float>(i) / static_cast<float>(seam);
