@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -128,6 +129,10 @@ void CheckProps(Scene& scene) {
 // How far beyond every piece of ground the fall catches reach across the play planes: a full running jump
 // lands about 29 units out when it comes down 8 lower, so a hero who leaves any edge lands in a catch.
 constexpr float kFallCatchReach = 30.0f;
+// A play plane's depth: a piece of ground this deep along one horizontal axis and longer along the other
+// lies across a plane running along the other, and the hero, held in the plane, leaves it only along that.
+constexpr float kPlaneDepth = 4.0f;
+constexpr float kDepthTolerance = 0.05f;
 
 struct WorldBox {
     Vec3 min{1e30f, 1e30f, 1e30f}, max{-1e30f, -1e30f, -1e30f};
@@ -214,9 +219,13 @@ void CheckFallCatch(Scene& scene) {
     ASSERT_FALSE(catches.empty()) << "no fall catch under the lowest ground (y " << lowest << ")";
     for (size_t i = 0; i < ground.size(); ++i) {
         const WorldBox& g = ground[i];
+        const bool deepX = std::fabs(g.max.x - g.min.x - kPlaneDepth) < kDepthTolerance;
+        const bool deepZ = std::fabs(g.max.z - g.min.z - kPlaneDepth) < kDepthTolerance;
+        // Along the depth: the plane itself, less a rounding's width (its catch is as deep as the plane).
+        const float reachX = deepX && !deepZ ? -kDepthTolerance : kFallCatchReach;
+        const float reachZ = deepZ && !deepX ? -kDepthTolerance : kFallCatchReach;
         const std::optional<Vec2> hole =
-            Uncovered(g.min.x - kFallCatchReach, g.max.x + kFallCatchReach, g.min.z - kFallCatchReach,
-                      g.max.z + kFallCatchReach, catches);
+            Uncovered(g.min.x - reachX, g.max.x + reachX, g.min.z - reachZ, g.max.z + reachZ, catches);
         EXPECT_FALSE(hole) << "a fall from \"" << groundObjects[i]->GetName() << "\" ("
                            << groundObjects[i]->GetFileId() << ") at x " << g.min.x << ".." << g.max.x
                            << ", z " << g.min.z << ".." << g.max.z << " is caught nowhere (x " << hole->x

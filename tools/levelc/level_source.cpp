@@ -1966,8 +1966,17 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             FindFacingWalls(leg, tops, *jumps, first);
             FindLandingFaces(leg, tops, *jumps, first);
         }
-        em.extent = std::max(
-            em.extent, static_cast<float>(tops.size()) + std::fabs(static_cast<float>(leg.cornerColumn)));
+        // How far from the origin the leg can reach: each corner on the way to it places it further out
+        // (a back plane lies behind its front leg), so the fall volume is sized by the whole chain.
+        float offset = 0.0f;
+        const Leg* front = &leg;
+        if (!leg.backOf.empty()) {
+            offset += std::fabs(*level.backDepth);
+            front = legs[leg.backOf];
+        }
+        for (const Leg* l = front; l; l = l->parent.empty() ? nullptr : legs[l->parent])
+            offset += std::fabs(static_cast<float>(l->cornerColumn));
+        em.extent = std::max(em.extent, static_cast<float>(tops.size()) + offset + kRunOutLength + 2.0f);
     }
     if (!haveStart || !haveFinish) {
         error = level.file + (haveStart ? ": the level has no finish F" : ": the level has no start S");
