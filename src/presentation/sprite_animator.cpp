@@ -80,6 +80,12 @@ Vec3 SpriteAnimator::GetInterpolatedPosition() {
     if (CharacterMissing()) return GetSceneObject().GetPosition();
     m_CapsuleCollider->CheckForUpdatedPosition();
     const Vec3 c = m_CapsuleCollider->GetCapsuleTransform().GetPosition();
+    // Put somewhere else since the last step (a teleporter pad acts in a frame, a door after this step's
+    // sample): show him there at once, and smooth on from there.
+    if (Distance(c, m_CurrentFixedUpdatePosition) > m_InterpolationLimit) {
+        m_LastFixedUpdatePosition = c;
+        m_CurrentFixedUpdatePosition = c;
+    }
     const Clock& clock = GetEngine().GetClock();
     const float t = Clamp01(static_cast<float>((clock.GetFrameTime() - clock.GetFixedTime()) / clock.GetFixedStep()));
     switch (m_SpriteInterpolation) {

@@ -141,19 +141,21 @@ TEST(SpriteAnimator, DanglingWithoutItsStatePlaysIdleWithoutRestarting) {
 }
 
 TEST(SpriteAnimator, TeleportsAreShownAtOnceAndSmallStepsSmoothly) {
+    // A teleport between steps (a pad acts in a frame) shows at once too, before the next step samples it.
     struct Case {
         float jump;
+        bool stepAfter;
         bool slides;
     };
-    for (const Case c : {Case{1.0f, true}, Case{5.0f, false}}) {
+    for (const Case c : {Case{1.0f, true, true}, Case{5.0f, true, false}, Case{5.0f, false, false}}) {
         Rig rig(SpriteInterpolation::Interpolate);
         rig.Frames(10);
         const Vec3 start = rig.collider->GetCapsuleTransform().GetPosition();
         rig.collider->SetPosition(start + Vec3{c.jump, 0.0f, 0.0f});
-        rig.course.GetEngine().RunFixedStep();
+        if (c.stepAfter) rig.course.GetEngine().RunFixedStep();
         const Vec3 shown = rig.sprite->GetInterpolatedPosition();
         const Vec3 now = rig.collider->GetCapsuleTransform().GetPosition();
-        EXPECT_EQ(Distance(shown, now) > 1e-3f, c.slides) << c.jump;
+        EXPECT_EQ(Distance(shown, now) > 1e-3f, c.slides) << c.jump << (c.stepAfter ? " stepped" : " in a frame");
     }
 }
 
