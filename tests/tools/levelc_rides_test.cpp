@@ -159,6 +159,26 @@ TEST(LevelSourceRides, GapsThatARideCrossesAreInReach) {
     }
 }
 
+TEST(LevelSourceRides, AGapBetweenTwoLinkedPadsIsInReachPoweredOrNot) {
+    // A chasm no unlocked jump clears; a pad before it sends the hero to a pad beyond it (a switch powers
+    // the first).
+    const std::string wide =
+        "level 20 \"P\" world 3\nstars 50 65\nlock Sprint Dash DoubleJump Jetpack WallRun WallClimb\nleg a\n"
+        "|S p                             q F |\n"
+        "|#####                          #####|\n";
+    struct Case {
+        const char* pads;
+        bool bridged;
+    };
+    for (const Case& c : {Case{"", false}, Case{"p pad instant to q off\nq pad button to p\n", true},
+                          Case{"p pad instant to q\nq pad button to p\n", true}}) {
+        Expanded w = Expand(wide + (*c.pads ? "objects\n" + std::string(c.pads) : ""));
+        ASSERT_EQ(w.expansion.gaps.size(), 1u) << c.pads;
+        EXPECT_EQ(w.expansion.gaps[0].withinReach, c.bridged) << c.pads;
+        EXPECT_EQ(w.expansion.gaps[0].bridgedBy, c.bridged ? "pad" : "") << c.pads;
+    }
+}
+
 TEST(LevelSourceRides, RefusesRidesItCannotBuildNamingFileAndLine) {
     struct Case {
         const char* name;

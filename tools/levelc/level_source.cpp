@@ -1368,6 +1368,29 @@ struct RideObjects {
             {{"m_Color", Color(0.62f, 0.42f, 0.95f, 0.45f)}, {"m_Emission", 0.9}, {"m_EdgeLines", false}}));
     }
 
+    // p pad MODE to q [r...]: a teleporter pad carries the hero to each destination pad in its own plane,
+    // over the gaps and steps between, powered or not (a switch powers it). The pad line itself is checked
+    // and built with the props; a key that is not one cell is left to that check.
+    void PadCrossings() {
+        const std::vector<std::string>& w = entry->words;
+        if (entry->key.size() != 1) return;
+        const std::vector<Cell> from = CellsOf(entry->key[0]);
+        if (from.size() != 1) return;
+        bool after = false;
+        for (size_t i = 1; i < w.size(); ++i) {
+            if (w[i] == "to") {
+                after = true;
+                continue;
+            }
+            if (!after || w[i].size() != 1) continue;
+            const std::vector<Cell> to = CellsOf(w[i][0]);
+            if (to.size() != 1 || to[0].plane != from[0].plane) continue;
+            const float x0 = static_cast<float>(std::min(from[0].x, to[0].x));
+            const float x1 = static_cast<float>(std::max(from[0].x, to[0].x)) + 1.0f;
+            crossings.push_back({from[0].plane->name, x0, x1, "pad"});
+        }
+    }
+
     // l launch g [height H] [time T] | t teleport g
     bool PlaneChange(const std::string& kind) {
         const std::vector<std::string>& w = entry->words;
@@ -1465,6 +1488,8 @@ bool EmitRides(const LevelSource& level, const std::vector<Leg>& planes, Emitter
             ok = rides.Mover(kind);
         } else if (kind == "launch" || kind == "teleport") {
             ok = rides.PlaneChange(kind);
+        } else if (kind == "pad") {
+            rides.PadCrossings();
         }
         if (!ok) return false;
     }

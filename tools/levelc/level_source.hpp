@@ -106,8 +106,8 @@ struct Gap {
     int deltaHeight;  // landing height minus take-off height
     bool withinReach;
     // What lets the hero over a gap a jump cannot clear: "water" (swum across), "net" (crawled across),
-    // "rope", "mover", "launch", "teleport" or "tree" (a felled trunk lying across it) (and for a step
-    // "ladder"); empty when jumped.
+    // "rope", "mover", "launch", "teleport", "pad" or "tree" (a felled trunk lying across it) (and for a
+    // step "ladder"); empty when jumped.
     std::string bridgedBy = "";
     // The first move of the reach table (older moves first) that clears it by the world's sizing rule, or
     // "wall jumps" for a step in a chimney; empty when nothing does.
