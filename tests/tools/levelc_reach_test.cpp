@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "levelc/gap_report.hpp"
 #include "levelc/level_source.hpp"
@@ -100,6 +101,44 @@ TEST(GapReport, StepsAreJudgedInWorldThreeAsLandingsOrLedges) {
         EXPECT_EQ(e.steps[0].withinReach, c.within) << c.rise;
     }
     EXPECT_TRUE(StepsChecked(3));
+}
+
+TEST(GapReport, AWallOverAPassageIsGoneUnderNotClimbed) {
+    // A wall 14 high over the floor (beyond a jump and a ledge catch): with a passage 1 high under it he slides through when the slide (or a
+    // crouch) is his; a passage 2 high he walks; with no passage, or one that ends in a wall, he must climb.
+    struct Case {
+        const char* name;
+        const char* under;  // the row he stands in, under the wall's columns
+        const char* locks;
+        bool within;
+    };
+    const char* plain = "Sprint Dash DoubleJump Jetpack WallRun WallClimb WallStick WallSlide WallJump";
+    const char* noCrawl = "Sprint Dash DoubleJump Jetpack WallRun WallClimb WallStick WallSlide WallJump Crouch Slide";
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"slid under", "      ", plain, true},
+        {"no crouch or slide", "      ", noCrawl, false},
+        {"solid", "######", plain, false},
+        {"blocked", "    ##", plain, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::string text = std::string("level 22 \"P\" world 3\nstars 50 65\nlock ") + c.locks + "\nleg a\n";
+        for (int y = 17; y >= 5; --y) text += "|        ######        |\n";
+        text += std::string("|  S     ") + c.under + "     F  |\n";
+        text += "|######################|\n";
+        const Expansion e = Expand(text);
+        ASSERT_EQ(e.steps.size(), 1u) << c.name;
+        EXPECT_EQ(e.steps[0].withinReach, c.within) << c.name;
+        EXPECT_EQ(e.steps[0].bridgedBy, c.within ? "passage" : "") << c.name;
+    }
+    // Two rows of room: walked under with crawling locked.
+    std::string text = "level 22 \"P\" world 3\nstars 50 65\nlock Sprint Dash Crouch Slide\nleg a\n";
+    for (int y = 17; y >= 6; --y) text += "|        ######        |\n";
+    text += "|                      |\n|  S                F  |\n|######################|\n";
+    const Expansion e = Expand(text);
+    ASSERT_EQ(e.steps.size(), 1u);
+    EXPECT_EQ(e.steps[0].bridgedBy, "passage");
 }
 
 // A shrine opens a move for the gaps after it; a zone end locks it again; a gap only the taught move

@@ -1003,6 +1003,35 @@ void BridgeSteps(const Leg& leg, const std::vector<int>& tops, std::vector<Gap>&
     }
 }
 
+// Steps that are the roof of a passage the hero goes under: the floor runs on at his level beneath the
+// roof to where it ends. A passage 1 high is crawled or slid, so it needs Crouch or Slide unlocked.
+void BridgeStepsByPassages(const LevelSource& level, const Leg& leg, const std::vector<int>& tops,
+                           std::vector<Gap>& steps, size_t firstOfLeg) {
+    const auto locked = [&](const char* name) {
+        return std::find(level.locks.begin(), level.locks.end(), name) != level.locks.end();
+    };
+    const bool crawls = !locked("Crouch") || !locked("Slide");
+    const int width = static_cast<int>(tops.size()), height = static_cast<int>(leg.rows.size());
+    for (size_t i = firstOfLeg; i < steps.size(); ++i) {
+        Gap& s = steps[i];
+        if (!s.bridgedBy.empty()) continue;
+        const int floor = tops[static_cast<size_t>(s.fromColumn)];  // the row he stands in
+        int lowest = height;  // the lowest room under the roof
+        int x = s.fromColumn + 1;
+        for (; x < width && tops[static_cast<size_t>(x)] != floor; ++x) {
+            if (!IsGround(CellAt(leg.rows, x, floor - 1))) break;
+            int room = 0;
+            while (floor + room < height && !IsGround(CellAt(leg.rows, x, floor + room))) ++room;
+            lowest = std::min(lowest, room);
+        }
+        const bool through = x < width && tops[static_cast<size_t>(x)] == floor;
+        if (through && lowest >= 1 && (lowest >= 2 || crawls)) {
+            s.bridgedBy = "passage";
+            s.withinReach = true;
+        }
+    }
+}
+
 // A landing whose front is solid this far down from its top can be clung to.
 constexpr int kClingFace = 4;
 
@@ -1987,6 +2016,7 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
         JoinSwimsUnderRocks(leg, out.gaps, firstGap, tops);
         BridgeGaps(leg, out.gaps, firstGap, tops);
         BridgeSteps(leg, tops, out.steps, firstStep);
+        BridgeStepsByPassages(level, leg, tops, out.steps, firstStep);
         for (auto [jumps, first] : {std::pair{&out.gaps, firstGap}, {&out.steps, firstStep}}) {
             FindFacingWalls(leg, tops, *jumps, first);
             FindLandingFaces(leg, tops, *jumps, first);
