@@ -160,6 +160,8 @@ TEST(LevelProps, BadLinesNameTheFileLineAndFault) {
         {"*1 collect Type1 rock k", "  S *1 k  F", "props.lvl:8: \"k\" is no rock of the objects list"},
         {"*1 collect Type3 tree t corner z", "  S *1 t  F", "props.lvl:8: \"t\" is no tree"},
         {"G gate", "  S  G    F", "props.lvl:8: \"G\" is a cell of its own and cannot name a gate"},
+        {"T sign \"Mind the step\"", "  S  T    F", "props.lvl:8: \"T\" is a cell of its own and cannot name a sign"},
+        {"x launch to back", "  S  x    F", "props.lvl:8: \"x\" is a cell of its own and cannot name a launch"},
         {"r rock", "  S  r r  F", "props.lvl:8: the cells of \"r\" do not make one rectangle"},
         {"s zipline 3", "  S  s    F", "props.lvl:8: unknown object \"zipline\" for \"s\""},
     };

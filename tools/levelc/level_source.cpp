@@ -473,6 +473,9 @@ private:
     Emitter& m_Em;
 };
 
+// The characters the grid gives a meaning of their own (geometry, climbing, water, hazards, markers).
+bool IsCellGlyph(char c) { return std::string_view("#/\\-=HN~^xofKTSCFG").find(c) != std::string_view::npos; }
+
 // Every line of the objects list must be a kind the tool knows: a ride's or a prop's.
 bool CheckObjectKinds(const LevelSource& level, std::string& error) {
     static const std::set<std::string> kRideKinds = {"rope",   "mover",  "path",    "balance",
@@ -481,12 +484,17 @@ bool CheckObjectKinds(const LevelSource& level, std::string& error) {
     static const std::set<std::string> kSceneryKinds = {"trunk"};
     for (const ObjectEntry& e : level.objects) {
         const std::string kind = e.words.empty() ? "" : e.words[0];
-        if (kRideKinds.count(kind) || kTeachingKinds.count(kind) || kSceneryKinds.count(kind) ||
-            IsPropObjectKind(kind))
-            continue;
-        error = level.file + ":" + std::to_string(e.sourceLine) + ": unknown object \"" + kind + "\" for \"" +
-                e.key + "\"";
-        return false;
+        const std::string where = level.file + ":" + std::to_string(e.sourceLine) + ": ";
+        if (!kRideKinds.count(kind) && !kTeachingKinds.count(kind) && !kSceneryKinds.count(kind) &&
+            !IsPropObjectKind(kind)) {
+            error = where + "unknown object \"" + kind + "\" for \"" + e.key + "\"";
+            return false;
+        }
+        // A key that is also a cell of the grid would silently give that cell's own meaning, not the object.
+        if (e.key.size() == 1 && IsCellGlyph(e.key[0])) {
+            error = where + "\"" + e.key + "\" is a cell of its own and cannot name a " + kind;
+            return false;
+        }
     }
     return true;
 }
