@@ -217,5 +217,87 @@ TEST(GapReport, RefusesZoneEndsItCannotBuild) {
     }
 }
 
+// World 3's halls: a column whose ground reaches the top row is a ceiling, and the way runs on the floor under
+// it; a pit under it is a gap. Columns under open sky keep their highest ground.
+TEST(TopsUnderCeilings, ReadTheFloorUnderAHallsCeilingAndPitsBeneathIt) {
+    // Columns: 0 sky over the floor; 1 a ceiling over the floor; 2 a ceiling over a pit; 3 a beam in the sky
+    // over the floor; 4 a ceiling over a ditch 1 deep; 5 a wall from top to bottom; 6 a roof over a passage 2
+    // high (a low passage, not a hall).
+    const std::vector<std::string> rows = {
+        " ## ###",  // top row
+        " ## ###",
+        "     ##",
+        "   - # ",
+        "     # ",
+        "## # ##",
+        "## ####",
+        "## ####",
+    };
+    std::vector<int> ceilings;
+    const std::vector<int> tops = TopsUnderCeilings(rows, ceilings);
+    EXPECT_EQ(tops, (std::vector<int>{3, 3, -1, 5, 2, 8, 8}));
+    EXPECT_EQ(ceilings, (std::vector<int>{-1, 6, 6, -1, 6, -1, -1}));
+}
+
+// One gap `width` wide under a ceiling `headroom` over the floor, in world 3 with the listed moves locked;
+// `shrine`: the dash is locked and a shrine before the gap gives it.
+std::string OneGapUnderRoof(int width, int headroom, std::string locks, bool shrine) {
+    if (shrine) locks += " Dash";
+    const int h = 4 + headroom + 2;
+    std::string text = "level 18 \"R\" world 3\nstars 50 65\nlock " + locks + "\nleg a\n";
+    for (int y = h - 1; y >= 0; --y) {
+        std::string row;
+        const int w = 20 + width;
+        for (int x = 0; x < w; ++x) {
+            const bool pit = x >= 10 && x < 10 + width;
+            char c = ' ';
+            if (y >= 4 + headroom || (y < 4 && !pit)) c = '#';
+            if (y == 4 && x == 2) c = 'S';
+            if (y == 4 && x == w - 3) c = 'F';
+            if (y == 4 && x == 5 && shrine) c = 'u';
+            row += c;
+        }
+        text += "|" + row + "|\n";
+    }
+    return text + (shrine ? "objects\nu shrine Dash\n" : "");
+}
+
+TEST(GapReport, UnderALowCeilingAGapIsJudgedByWhatTheMovesDoThere) {
+    struct Case {
+        int width, headroom;
+        std::string locks;
+        bool shrine;  // the dash taught at a shrine before the gap (else locked)
+        bool within;
+        std::string needs;
+        bool gate;
+    };
+    // Under a ceiling 4 over the floor, measured: a second jump 26.0 (27.78 to a ledge 1.6 down, 28.2 to
+    // 2.05 down), a dash and then a second jump 42.5 (46.13, 46.93); world 3's share 0.85. The older moves'
+    // bound is the second jump's: a gap wider than it that only the dash's carries over is a gate.
+    const std::string walls = "Sprint Jetpack WallRun WallClimb WallStick WallSlide WallJump";
+    const std::string noLedges = walls + " LedgeHang EdgeClimb EdgeJump";
+    // clang-format off
+    const Case cases[] = {
+        {22, 4,  noLedges + " Dash", false, true,  "double jump under a roof",            false},
+        {23, 4,  noLedges + " Dash", false, false, "",                                    false},
+        {23, 4,  walls + " Dash",    false, true,  "double jump under a roof",            false},
+        {36, 4,  noLedges,           true,  true,  "dash, then double jump under a roof", true},
+        {37, 4,  noLedges,           true,  false, "",                                    false},
+        {39, 4,  walls,              true,  true,  "dash, then double jump under a roof", true},
+        {40, 4,  walls,              true,  false, "",                                    false},
+        {10, 5,  walls,              true,  false, "",                                    false},  // not measured there
+        {30, 40, walls + " Dash",    false, true,  "double jump",                         false},  // out of every arc's way
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const Expansion e = Expand(OneGapUnderRoof(c.width, c.headroom, c.locks, c.shrine));
+        ASSERT_EQ(e.gaps.size(), 1u) << c.width;
+        EXPECT_EQ(e.gaps[0].headroom, c.headroom) << c.width;
+        EXPECT_EQ(e.gaps[0].withinReach, c.within) << c.width << " wide under " << c.headroom << ", " << c.locks;
+        EXPECT_EQ(e.gaps[0].needs, c.needs) << c.width << " wide under " << c.headroom;
+        EXPECT_EQ(e.gaps[0].gate, c.gate) << c.width << " wide under " << c.headroom;
+    }
+}
+
 }  // namespace
 }  // namespace velmar::levels

@@ -12,6 +12,10 @@ namespace {
 
 using Set = std::set<std::string>;
 
+// A ceiling this far over the floor is out of every arc's way (the double jump's same-step re-press rises
+// 31.62, and the body is 2 tall): the gap is judged as under open sky.
+constexpr int kCeilingOutOfReach = 34;
+
 bool Has(const Set& set, const std::vector<std::string>& modules) {
     return std::all_of(modules.begin(), modules.end(),
                        [&](const std::string& m) { return set.count(m) > 0; });
@@ -50,6 +54,34 @@ const ReachRow* FirstClearing(const Set& set, const Gap& g, const JumpRule& rule
         if (Has(set, row.modules) && Clears(row, g.width, g.deltaHeight, rule, g.faceAtLanding)) return &row;
     }
     return nullptr;
+}
+
+// Under a ceiling: the first move, of those the set holds, that clears the gap by the rule.
+const RoofReachRow* FirstClearingUnderRoof(const Set& set, const Gap& g, const JumpRule& rule, bool tricks) {
+    for (const RoofReachRow& row : RoofReachRows()) {
+        if (row.boundOnly && !tricks) continue;
+        if (Has(set, row.modules) && ClearsUnderRoof(row, g.width, g.deltaHeight, g.headroom, rule)) return &row;
+    }
+    return nullptr;
+}
+
+// A gap under a ceiling is judged by what the moves do under it; the same questions as under open sky.
+void JudgeUnderRoof(Gap& g, const Set& unlocked, const Set& older, const std::vector<std::string>& taught,
+                    int world, std::vector<TeachingCheck>& checks) {
+    const JumpRule sizing = SizingRule(world, LedgesIn(unlocked));
+    const RoofReachRow* row = FirstClearingUnderRoof(older, g, sizing, false);
+    if (!row) row = FirstClearingUnderRoof(unlocked, g, sizing, false);
+    g.withinReach = row != nullptr;
+    g.needs = row ? row->name : "";
+    if (!row) return;
+    const bool usesTaught = std::any_of(row->modules.begin(), row->modules.end(), [&](const std::string& m) {
+        return std::find(taught.begin(), taught.end(), m) != taught.end();
+    });
+    if (!usesTaught) return;
+    g.gate = !FirstClearingUnderRoof(older, g, BoundRule(LedgesIn(older)), true);
+    if (!g.gate) return;
+    for (TeachingCheck& c : checks)
+        if (std::find(row->modules.begin(), row->modules.end(), c.move) != row->modules.end()) ++c.gates;
 }
 
 bool Uses(const ReachRow& row, const std::vector<std::string>& taught) {
@@ -97,6 +129,10 @@ std::vector<TeachingCheck> JudgeReach(const LevelSource& level, const AbilityPla
         const Set unlocked = UnlockedAt(abilities, known, planeOf(g.leg), g.fromColumn);
         Set older = unlocked;
         for (const std::string& m : taught) older.erase(m);
+        if (!step && g.headroom >= 0 && g.headroom < kCeilingOutOfReach) {
+            JudgeUnderRoof(g, unlocked, older, taught, level.world, checks);
+            return;
+        }
         const JumpRule sizing = SizingRule(level.world, LedgesIn(unlocked));
         // The older moves first: a jump they clear is theirs, even where a taught move clears it too.
         const ReachRow* row = FirstClearing(older, g, sizing, false);
@@ -138,6 +174,19 @@ std::vector<TeachingCheck> JudgeReach(const LevelSource& level, const AbilityPla
                 std::find(row.modules.begin(), row.modules.end(), c.move) != row.modules.end();
             if (itsOwn && !row.boundOnly && Has(unlocked, row.modules) && share * row.flat > olderBest)
                 c.gateable = true;
+        }
+        // And under a ceiling the level has over a gap, against the older moves under the same ceiling.
+        for (const RoofReachRow& row : RoofReachRows()) {
+            const bool itsOwn =
+                std::find(row.modules.begin(), row.modules.end(), c.move) != row.modules.end();
+            const bool ceilingInLevel = std::any_of(gaps.begin(), gaps.end(),
+                                                    [&](const Gap& g) { return g.headroom == row.headroom; });
+            if (!itsOwn || row.boundOnly || !ceilingInLevel || !Has(unlocked, row.modules)) continue;
+            float olderUnderRoof = 0.0f;
+            for (const RoofReachRow& o : RoofReachRows())
+                if (o.headroom == row.headroom && Has(older, o.modules))
+                    olderUnderRoof = std::max(olderUnderRoof, LedgesIn(older) ? o.ledgeBound : o.flat);
+            if (share * row.flat > olderUnderRoof) c.gateable = true;
         }
     }
     return checks;

@@ -517,6 +517,40 @@ std::vector<int> GroundTops(const std::vector<std::string>& rows) {
     return tops;
 }
 
+}  // namespace
+
+std::vector<int> TopsUnderCeilings(const std::vector<std::string>& rows, std::vector<int>& ceilings) {
+    std::vector<int> tops = GroundTops(rows);
+    const int h = static_cast<int>(rows.size());
+    ceilings.assign(tops.size(), -1);
+    const auto ground = [&](size_t x, int y) {
+        const std::string& row = rows[static_cast<size_t>(h - 1 - y)];
+        return x < row.size() && IsGround(row[x]);
+    };
+    // Air this low under a roof is a low passage (crawled or walked through, judged as such), not a hall.
+    constexpr int kLowestHall = 3;
+    for (size_t x = 0; x < tops.size(); ++x) {
+        if (h == 0 || !ground(x, h - 1)) continue;
+        int y = h - 1;
+        while (y >= 0 && ground(x, y)) --y;
+        if (y < 0) continue;  // a wall from the top to the bottom
+        const int ceiling = y + 1;
+        int floor = -1;
+        for (; y >= 0; --y)
+            if (ground(x, y)) {
+                floor = y + 1;
+                break;
+            }
+        if (floor >= 0 && ceiling - floor < kLowestHall) continue;
+        ceilings[x] = ceiling;
+        tops[x] = floor;
+    }
+    return tops;
+}
+
+
+namespace {
+
 // Whether the cell above each column of a box's top is solid (ground or a ramp): a top covered there shows no
 // grass down its sides, so stacked rows read as one cliff, not a grass strip per row.
 std::vector<bool> CoveredTop(const std::vector<std::string>& rows, const Box& b) {
@@ -978,6 +1012,20 @@ void ReportGapsAndSteps(const LevelSource& level, const Leg& leg, const std::vec
             }
         }
         lastGround = c;
+    }
+}
+
+// The headroom over each gap: the lowest ceiling over its take-off, its columns and its landing, above the
+// take-off's floor.
+void MarkHeadroom(const std::vector<int>& tops, const std::vector<int>& ceilings, std::vector<Gap>& gaps,
+                  size_t firstOfLeg) {
+    for (size_t i = firstOfLeg; i < gaps.size(); ++i) {
+        Gap& g = gaps[i];
+        const int floor = tops[static_cast<size_t>(g.fromColumn)];
+        for (int c = g.fromColumn; c <= g.fromColumn + g.width + 1 && c < static_cast<int>(ceilings.size()); ++c) {
+            const int ceiling = ceilings[static_cast<size_t>(c)];
+            if (ceiling >= 0 && (g.headroom < 0 || ceiling - floor < g.headroom)) g.headroom = ceiling - floor;
+        }
     }
 }
 
@@ -1558,10 +1606,12 @@ bool EmitRides(const LevelSource& level, const std::vector<Leg>& planes, Emitter
 // A pit (a run of columns with no ground in the bottom row) shows a dark back wall down from the lower of its
 // rims, so that it reads as a drop to death and not as a view of the fields beyond. Visual only.
 void EmitChasms(Emitter& em, const std::string& legId, const std::string& leg,
-                const std::vector<std::string>& rows) {
+                const std::vector<std::string>& rows, bool underCeilings) {
     if (rows.empty()) return;
     const std::string& bottom = rows.back();
-    const std::vector<int> tops = GroundTops(rows);
+    // Under a hall's ceiling the rim is the floor beside the pit, not the ceiling's top.
+    std::vector<int> ceilings;
+    const std::vector<int> tops = underCeilings ? TopsUnderCeilings(rows, ceilings) : GroundTops(rows);
     const int width = static_cast<int>(tops.size());
     // Water on the bottom row is a pool with a floor, not a pit.
     const auto open = [&](int x) {
@@ -2015,12 +2065,16 @@ std::optional<Expansion> ExpandLevel(const LevelSource& level, std::string& erro
             }
         }
 
-        EmitChasms(em, legId, leg.name, leg.rows);
+        EmitChasms(em, legId, leg.name, leg.rows, StepsChecked(level.world));
         // The gaps and steps in the walkable surface; what gets the hero over them is judged once the
         // rides and the shrines are known.
-        const std::vector<int> tops = GroundTops(leg.rows);
+        // World 3's halls: the way under a ceiling is the floor beneath it.
+        std::vector<int> ceilings;
+        const std::vector<int> tops =
+            StepsChecked(level.world) ? TopsUnderCeilings(leg.rows, ceilings) : GroundTops(leg.rows);
         const size_t firstGap = out.gaps.size(), firstStep = out.steps.size();
         ReportGapsAndSteps(level, leg, tops, out.gaps, out.steps);
+        MarkHeadroom(tops, ceilings, out.gaps, firstGap);
         JoinSwimsUnderRocks(leg, out.gaps, firstGap, tops);
         BridgeGaps(leg, out.gaps, firstGap, tops);
         BridgeSteps(leg, tops, out.steps, firstStep);

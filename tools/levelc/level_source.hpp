@@ -99,6 +99,12 @@ struct Box {
 // `#` cells merged into maximal boxes: horizontal runs, then runs with equal extents stacked upwards.
 std::vector<Box> MergeCells(const std::vector<std::string>& rows, char cell);
 
+// Where the way runs under a ceiling: a column whose ground reaches the leg's top row is a hall's ceiling
+// (nothing stands on the top of the picture), so the way is the top of the ground under it (-1 over a pit).
+// Every other column's is its highest ground, and so is a wall from the top row to the bottom and a roof
+// over a passage less than 3 rows high (a low passage, which the report judges as one). `ceilings` gets the ceiling's lowest row per column (-1: sky).
+std::vector<int> TopsUnderCeilings(const std::vector<std::string>& rows, std::vector<int>& ceilings);
+
 struct Gap {
     std::string leg;
     int fromColumn;   // last column with ground before the gap
@@ -118,6 +124,9 @@ struct Gap {
     bool facingWall = false;
     // The landing's front is a solid face (not a plank or a beam) the hero can cling to.
     bool faceAtLanding = false;
+    // Rows of air between the take-off's floor and the lowest ceiling over the take-off, the gap or the
+    // landing (world 3's halls); -1 under open sky.
+    int headroom = -1;
 };
 
 // Whether a move the level's triggers unlock can be made necessary (a gap only it clears) and how many

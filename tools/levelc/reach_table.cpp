@@ -121,4 +121,28 @@ bool Clears(const ReachRow& row, int width, int rise, const JumpRule& rule, bool
     return rule.ledges && r <= row.height + ledge && w <= rule.share * ReachAt(row, r - ledge);
 }
 
+const std::vector<RoofReachRow>& RoofReachRows() {
+    // velmar-route on a test hall (a floor under a ceiling 4 above it, a pit 80 wide), the hero at full
+    // run jumping 0.4 before the edge; each distance to where the feet last go below the level, and each row
+    // the best of the timings tried (the second jump 1-44 steps after the take-off; the dash 1-29; the dash
+    // 1-15 steps, then the second jump 1-49 after it). A jump bonks and comes down at once; the second jump
+    // is best late, from below the floor's edge, and carries much farther after a dash.
+    // clang-format off
+    static const std::vector<RoofReachRow> rows = {
+        // name                                   modules                 headroom flat    ledge 1.6 ledge 2.05
+        {"jump under a roof",                     {},                     4,       6.49f,  8.27f,  8.69f},
+        {"dash under a roof",                     {"Dash"},               4,       11.55f, 14.81f, 15.56f},
+        {"double jump under a roof",              {"DoubleJump"},         4,       26.0f,  27.78f, 28.2f},
+        {"dash, then double jump under a roof",   {"DoubleJump", "Dash"}, 4,       42.5f,  46.13f, 46.93f},
+    };
+    // clang-format on
+    return rows;
+}
+
+bool ClearsUnderRoof(const RoofReachRow& row, int width, int rise, int headroom, const JumpRule& rule) {
+    if (rise != 0 || headroom != row.headroom) return false;
+    const float reach = !rule.ledges ? row.flat : rule.sizing ? row.ledgeSizing : row.ledgeBound;
+    return static_cast<float>(width) <= rule.share * reach;
+}
+
 }  // namespace velmar::levels

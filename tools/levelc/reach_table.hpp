@@ -55,4 +55,23 @@ float ReachAt(const ReachRow& row, float rise);
 // `face`: the landing is a solid face it can cling to.
 bool Clears(const ReachRow& row, int width, int rise, const JumpRule& rule, bool face = false);
 
+// A move under a low ceiling (world 3's halls), measured in the game with the real hero running off the edge
+// of a floor under a ceiling `headroom` above it: a jump bonks and comes down at once, a second jump bonks
+// again, and a dash replaces the falling speed with its own and carries on level.
+struct RoofReachRow {
+    std::string name;
+    std::vector<std::string> modules;  // every one must be unlocked for the move
+    int headroom = 0;                  // rows of air between the floor and the ceiling
+    // Travel of the capsule's middle from the edge before the feet come down to the take-off level, and to
+    // kLedgeReachSizing and kLedgeReachBound below it (a ledge caught by the hands).
+    float flat = 0, ledgeSizing = 0, ledgeBound = 0;
+    bool boundOnly = false;  // a timing no route asks for: skip checks only
+};
+// Weakest first.
+const std::vector<RoofReachRow>& RoofReachRows();
+
+// Whether the move gets over a gap `width` wide onto ground `rise` higher under a ceiling `headroom` over the
+// floor. Only level landings under the ceilings the rows were measured at are known: anything else is not.
+bool ClearsUnderRoof(const RoofReachRow& row, int width, int rise, int headroom, const JumpRule& rule);
+
 }  // namespace velmar::levels
