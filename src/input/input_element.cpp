@@ -105,7 +105,7 @@ void ButtonInput::LatchStep(const InputDevice& device) {
         LatchStep();
         return;
     }
-    const StepButtonState s = device.GetStepButton(m_ButtonName);
+    const StepButtonState s = ReadStepButton(device);
     // A recorded step is taken as it stands. A hand-written track may leave out an edge where the held state
     // changes: the latch can only change it through an edge, so the edge is implied (except that a held step
     // may follow a release step without a press: the pattern press, release, press between two steps).
@@ -118,6 +118,16 @@ void ButtonInput::LatchStep(const InputDevice& device) {
     m_IsActuallyPressed = m_IsPressed;
     m_IsActuallyJustPressed = false;
     m_IsActuallyJustReleased = false;
+}
+
+StepButtonState ButtonInput::ReadStepButton(const InputDevice& device) {
+    if (m_SlotDevice != device.GetInstanceId() || m_SlotName != m_ButtonName) {
+        m_SlotDevice = device.GetInstanceId();
+        m_SlotName = m_ButtonName;
+        m_Slot = device.StepButtonSlot(m_ButtonName);
+    }
+    if (m_Slot == InputDevice::kReadByName) return device.GetStepButton(m_ButtonName);
+    return m_Slot == InputDevice::kAbsent ? StepButtonState{} : device.GetStepButtonAt(m_Slot);
 }
 
 // ---- DirectionInput -------------------------------------------------------------------------------

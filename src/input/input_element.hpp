@@ -2,6 +2,7 @@
 // One named input of a character: a button or a two-axis direction. The frame sampling feeds the
 // "actual" (frame) view; the per-step latch turns it into the step view the movement code reads, so each
 // press and release is seen by exactly one physics step however frames and steps interleave.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 namespace velmar {
 
 class InputDevice;
+struct StepButtonState;
 
 enum class InputType : int { Button = 0, Direction = 1 };
 enum class DeviceInputType : int { Button = 0, Axis = 1, ButtonAndAxis = 2 };
@@ -65,6 +67,13 @@ public:
     bool m_IsActuallyJustPressed = false;
     bool m_IsActuallyJustReleased = false;
     bool m_IsBeingOverridden = false;
+
+private:
+    // The per-step device's slot for m_ButtonName, looked up once per device and name.
+    StepButtonState ReadStepButton(const InputDevice& device);
+    uint64_t m_SlotDevice = 0;  // the device's instance id; 0: none looked up yet
+    std::string m_SlotName;
+    int m_Slot = -1;
 };
 
 class DirectionInput : public Trackable {

@@ -2,6 +2,7 @@
 // What the game reads from input hardware: named axes and buttons ("Horizontal", "Jump") and keys by name
 // ("R", "1", "Keypad1"). The device layer (bindings on keyboard and controllers) and the scripted device
 // (a recorded track) both implement it.
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -45,6 +46,24 @@ public:
     virtual StepButtonState GetStepButton(std::string_view name) const {
         return {GetButton(name), GetButtonDown(name), GetButtonUp(name)};
     }
+
+    // A per-step reader may look a button up once and then read it by slot, with no name lookup per step.
+    // kReadByName: this device has no slots (call GetStepButton). kAbsent: the device lacks the button
+    // (reported once, as GetStepButton does); it reads as not pressed.
+    static constexpr int kReadByName = -1;
+    static constexpr int kAbsent = -2;
+    virtual int StepButtonSlot(std::string_view /*name*/) const { return kReadByName; }
+    virtual StepButtonState GetStepButtonAt(int /*slot*/) const { return {}; }
+    // Unique within the process, so that a reader's slots never outlive the device they came from (a new
+    // device may take the old one's address).
+    uint64_t GetInstanceId() const { return m_InstanceId; }
+
+private:
+    static uint64_t NextInstanceId() {
+        static std::atomic<uint64_t> next{1};
+        return next++;
+    }
+    uint64_t m_InstanceId = NextInstanceId();
 };
 
 }  // namespace velmar

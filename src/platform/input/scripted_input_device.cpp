@@ -55,6 +55,17 @@ StepButtonState ScriptedInputDevice::GetStepButton(std::string_view name) const 
     return i < 0 ? StepButtonState{} : m_Current.buttons[static_cast<size_t>(i)];
 }
 
+int ScriptedInputDevice::StepButtonSlot(std::string_view name) const {
+    const int i = ButtonIndex(name);
+    return i < 0 ? kAbsent : i;
+}
+
+StepButtonState ScriptedInputDevice::GetStepButtonAt(int slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < m_Current.buttons.size()
+               ? m_Current.buttons[static_cast<size_t>(slot)]
+               : StepButtonState{};
+}
+
 bool ScriptedInputDevice::GetButton(std::string_view name) const { return GetStepButton(name).held; }
 
 bool ScriptedInputDevice::GetButtonDown(std::string_view name) const {

@@ -37,6 +37,8 @@ public:
     bool DeliversPerStep() const override { return true; }
     // The recorded state itself.
     StepButtonState GetStepButton(std::string_view name) const override;
+    int StepButtonSlot(std::string_view name) const override;
+    StepButtonState GetStepButtonAt(int slot) const override;
 
 private:
     int ButtonIndex(std::string_view name) const;

@@ -149,3 +149,50 @@ TEST(TrackReplay, AReTapWhileHeldIsExactThroughTheStepStateAndKeepsTheHeldState)
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+InputTrack TrackWith(std::vector<std::string> buttons, int held) {
+    InputTrack t;
+    t.buttonNames = std::move(buttons);
+    TrackRun run;
+    run.start = 1;
+    run.count = 10;
+    run.values.buttons.assign(t.buttonNames.size(), StepButtonState{});
+    run.values.buttons[static_cast<size_t>(held)].held = true;
+    t.runs.push_back(run);
+    return t;
+}
+
+// The latch looks a button up once per device and name: it must follow a renamed button, another device
+// (even one at the same address) and a device that lacks the name.
+TEST(TrackReplay, TheStepLatchFollowsItsDeviceAndButtonName) {
+    ButtonInput b{DeviceInputType::Button, DeviceAxisRecognition::PositiveOrNegative, "Jump"};
+    auto first = std::make_unique<ScriptedInputDevice>(TrackWith({"Dash", "Jump"}, 1));
+    first->BeginFixedStep(1);
+    b.LatchStep(*first);
+    EXPECT_TRUE(b.m_IsPressed);
+    b.m_ButtonName = "Dash";
+    b.LatchStep(*first);
+    EXPECT_FALSE(b.m_IsPressed);
+    b.m_ButtonName = "Jump";
+    first.reset();
+    // Jump is the first button here, and Dash (the slot the first device gave Jump) is the one held.
+    auto second = std::make_unique<ScriptedInputDevice>(TrackWith({"Jump", "Dash"}, 1));
+    second->BeginFixedStep(1);
+    b.LatchStep(*second);
+    EXPECT_FALSE(b.m_IsPressed);
+    b.m_ButtonName = "Dash";
+    b.LatchStep(*second);
+    EXPECT_TRUE(b.m_IsPressed);
+    b.m_ButtonName = "Crouch";  // not in the track: not pressed, every step
+    b.LatchStep(*second);
+    EXPECT_FALSE(b.m_IsPressed);
+    second->BeginFixedStep(2);
+    b.LatchStep(*second);
+    EXPECT_FALSE(b.m_IsPressed);
+}
+
+}  // namespace
+}  // namespace velmar
