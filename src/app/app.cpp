@@ -20,7 +20,9 @@
 #include "input/input_recording.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_service.hpp"
+#include "platform/audio/clip_cache.hpp"
 #include "platform/audio/mixdown_audio_device.hpp"
+#include "platform/content_cache.hpp"
 #include "platform/engine.hpp"
 #include "platform/file_io.hpp"
 #include "platform/input/bindings.hpp"
@@ -31,6 +33,7 @@
 #include "platform/log.hpp"
 #include "platform/prefs/memory_prefs_store.hpp"
 #include "platform/prefs/prefs_store.hpp"
+#include "platform/render/art_library.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/run_report.hpp"
 #include "platform/scene_file.hpp"
@@ -147,6 +150,11 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
         run.liveInput = device.get();
         engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
     }
+    // Generated sounds and art come from the cache when this build made them before.
+    const ContentCache cache(options.cacheDir == "-"   ? std::filesystem::path()
+                             : options.cacheDir.empty() ? ContentCache::UserCacheDirectory()
+                                                        : std::filesystem::path(options.cacheDir));
+    engine.Art().UseCache(cache);
     // The synthesised sounds, also headless: a silent device still times its voices, and a clip it lacks is
     // an error. --audio-out records what a sound card would have played.
     std::unique_ptr<AudioDevice> audio;
@@ -157,7 +165,7 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
     } else {
         audio = AudioDevice::Create(options.headless);
     }
-    audio->AddDefaultClips();
+    for (AudioClip& clip : CachedDefaultClips(cache)) audio->AddClip(std::move(clip));
     engine.AddService<AudioService>(std::make_unique<AudioService>(std::move(audio)));
     // Before the first scene, so its canvases and debug overlays find their services.
     UseUi(engine);

@@ -31,6 +31,9 @@ struct AppOptions {
     uint64_t seed = 1;
     std::string screenshot;
     std::string dataDir;
+    // Where generated sounds and art are kept between runs; empty: the user's cache directory
+    // (ContentCache::UserCacheDirectory()). "-": none, everything is made at start.
+    std::string cacheDir;
     double fixedStep = 0.02;
     // --fixed-step was given: a replayed track recorded at another step length is refused, not followed.
     bool fixedStepGiven = false;

@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
             "SEED", "SEED"));
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame")->check(kWritableFile);
     cli.add_option("--data-dir", options.dataDir, "directory for progress and boards (default: $XDG_DATA_HOME/velmar)");
+    cli.add_option("--cache-dir", options.cacheDir,
+                   "directory for generated sounds and art kept between runs, - for none (default: "
+                   "$XDG_CACHE_HOME/velmar)");
     auto* fixedStep =
         cli.add_option("--fixed-step", options.fixedStep, "fixed step length in seconds (default 0.02)")
             ->check(Between(velmar::kMinFixedStep, velmar::kMaxFixedStep, "--fixed-step"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/content_cache.hpp"
 #include "platform/render/procedural_art.hpp"
 
 namespace velmar {
@@ -24,7 +25,16 @@ public:
     void AddSheet(const std::string& name, SpriteSheet sheet);
     void AddTexture(const std::string& name, Image image);
 
+    // Generated assets are read from this cache when it holds this build's, and stored in it when made
+    // (the hero's sheet takes about 90 ms to draw). Off by default.
+    void UseCache(ContentCache cache) { m_Cache = std::move(cache); }
+
 private:
+    // The generated asset through the cache.
+    SpriteSheet CachedSheet(std::string_view name, SpriteSheet (*generate)(std::string_view));
+    Image CachedTexture(std::string_view name, Image (*generate)(std::string_view));
+
+    ContentCache m_Cache;
     std::map<std::string, std::unique_ptr<SpriteSheet>, std::less<>> m_Sheets;
     std::map<std::string, std::unique_ptr<Image>, std::less<>> m_Textures;
 };
