@@ -151,7 +151,7 @@ std::optional<RunSetup> InstallServices(Engine& engine, const AppOptions& option
         engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
     }
     // Generated sounds and art come from the cache when this build made them before.
-    const ContentCache cache(options.cacheDir == "-"   ? std::filesystem::path()
+    const ContentCache cache(options.cacheDir == "-"    ? std::filesystem::path()
                              : options.cacheDir.empty() ? ContentCache::UserCacheDirectory()
                                                         : std::filesystem::path(options.cacheDir));
     engine.Art().UseCache(cache);

@@ -1,8 +1,8 @@
 #include "platform/content_cache.hpp"
 
 #include <elf.h>
-#include <gnu/libc-version.h>
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -143,8 +143,8 @@ bool ContentCache::Read(std::string_view kind, std::string_view key,
     if (fd < 0) return false;
     struct stat st {};
     const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    void* map = sized ? ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
-                      : MAP_FAILED;
+    void* map =
+        sized ? ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
     ::close(fd);
     if (map == MAP_FAILED) return false;
     const std::span<const uint8_t> file(static_cast<const uint8_t*>(map), static_cast<size_t>(st.st_size));
@@ -186,7 +186,8 @@ bool ContentCache::Write(std::string_view kind, std::string_view key, std::span<
         if (out) {
             out.write(reinterpret_cast<const char*>(header.Data().data()),
                       static_cast<std::streamsize>(header.Data().size()));
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
             ok = static_cast<bool>(out.flush());
         }
     }
