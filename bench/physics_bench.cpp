@@ -340,6 +340,75 @@ void PhysicsStepReference(benchmark::State& state) {
     for (auto& o : statics) world.removeCollisionObject(o.get());
 }
 
+// The simulation step with kinematic bodies only, the game's usual case: N static boxes and a kinematic
+// capsule that asks for its contacts, resting on a box (one touching pair, reported), moved back and forth a
+// little every step. Ours runs only the contact pass when no body is dynamic and delivers the report; the
+// reference makes Bullet's whole step with the same bodies and pairs.
+Vec3 CapsuleSpot(int n, int step) {
+    return Target(n) + Vec3(0.3f + 0.01f * static_cast<float>(step % 2), 1.2f, 0);
+}
+
+void PhysicsStepKinematicOurs(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    OurLevel level(n);
+    SceneObject* o = level.engine.GetActiveScene().CreateObject("capsule");
+    o->SetPosition(CapsuleSpot(n, 0));
+    ColliderDesc d;
+    d.shape = ColliderShape::Capsule;
+    d.radius = 0.25f;
+    d.height = 1.5f;
+    d.body = BodyType::Kinematic;
+    AddCollider(*o, d);
+    Rigidbody* body = o->GetComponent<Rigidbody>();
+    body->SetReportKinematicContacts(true);
+    int step = 0;
+    for (; step < 50; ++step) level.World().StepSimulation(0.02f);
+    for (auto _ : state) {
+        body->MovePosition(CapsuleSpot(n, ++step));
+        level.World().StepSimulation(0.02f);
+        level.World().DeliverNotifications();
+    }
+}
+
+void PhysicsStepKinematicReference(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setForceUpdateAllAabbs(false);
+    btBoxShape box(btVector3(1.0f, 0.5f, 1.0f));
+    btCapsuleShape capsule(0.25f, 1.0f);
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    for (int i = 0; i < n; ++i) {
+        auto s = std::make_unique<btCollisionObject>();
+        s->setCollisionShape(&box);
+        s->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(BoxPosition(i, n))));
+        s->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        s->setActivationState(ISLAND_SLEEPING);
+        world.addCollisionObject(s.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+        statics.push_back(std::move(s));
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &capsule);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(CapsuleSpot(n, 0)));
+    btRigidBody body(info);
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(&body, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+    int step = 0;
+    for (; step < 50; ++step) world.stepSimulation(0.02f, 0, 0.02f);
+    size_t contacts = 0;
+    for (auto _ : state) {
+        body.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(CapsuleSpot(n, ++step))));
+        world.stepSimulation(0.02f, 0, 0.02f);
+        contacts += static_cast<size_t>(dispatcher.getNumManifolds());
+    }
+    benchmark::DoNotOptimize(contacts);
+    world.removeRigidBody(&body);
+    for (auto& s : statics) world.removeCollisionObject(s.get());
+}
+
 // A world turn: every static box hangs under one root that turns a little, then the character probes. The
 // turn costs one explicit bounds update per moved collider, paid at the first query after it. No peer.
 void WorldTurnOurs(benchmark::State& state) {
@@ -375,6 +444,7 @@ VELMAR_PAIR(Raycast);
 VELMAR_PAIR(CheckCapsule);
 VELMAR_PAIR(CapsuleCastAllStartOverlap);
 VELMAR_PAIR(PhysicsStep);
+VELMAR_PAIR(PhysicsStepKinematic);
 
 }  // namespace
 }  // namespace velmar

@@ -650,12 +650,33 @@ void BulletPhysicsWorld::StepSimulation(float dt) {
     SyncStaleProxies();
     OptimizeTrees();
     ApplyBodyInputs();
-    m_World->stepSimulation(dt, 0, dt);
+    StepBodies(dt);
     // The simulation moved the bodies' broadphase bounds.
     for (ColliderEntry* e : m_Bodies) RefreshBounds(*e, true);
     WriteBackPoses();
     FlushDirty();
     DiffTouches();
+}
+
+void BulletPhysicsWorld::StepBodies(float dt) {
+    const bool anyDynamic = std::any_of(m_Bodies.begin(), m_Bodies.end(),
+                                        [](const ColliderEntry* e) { return e->mode == BodyType::Dynamic; });
+    if (anyDynamic) {
+        m_World->stepSimulation(dt, 0, dt);
+        return;
+    }
+    // Kinematic bodies only (the hero's capsule, platforms): Bullet's step would integrate, solve and put to
+    // sleep nothing; what the reports read is each body's velocity from its move and the contact pass, which
+    // Bullet's step makes the same way.
+    for (ColliderEntry* e : m_Bodies) {
+        btRigidBody* body = btRigidBody::upcast(e->btObject.get());
+        if (body && body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING)
+            body->saveKinematicState(dt);
+    }
+    btDispatcherInfo& info = m_World->getDispatchInfo();
+    info.m_timeStep = dt;
+    info.m_stepCount = 0;
+    m_World->performDiscreteCollisionDetection();
 }
 
 void BulletPhysicsWorld::MoveStaticProxy(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi) {

@@ -223,6 +223,8 @@ private:
     void RemoveEntry(ColliderEntry& e);
     // The parts of a simulation step, in their order.
     void ApplyBodyInputs();
+    // Bullet's step, or only its contact pass when no body is dynamic.
+    void StepBodies(float dt);
     void WriteBackPoses();
     void DiffTouches();
     void CollectTouches(std::vector<TouchPair>& out);

@@ -1,4 +1,7 @@
 // Trigger and collision reports over scripted motion.
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,74 @@ TEST_F(PhysicsReports, KinematicTouchesAreReportedOnlyWhenAsked) {
               (std::vector<std::string>{"wall: collision enter pusher", "pusher: collision enter wall",
                                         "pusher: collision enter platform", "wall: collision stay pusher",
                                         "pusher: collision stay wall", "pusher: collision stay platform"}));
+}
+
+// With no dynamic body the step runs only Bullet's contact pass. The reports must be those of Bullet's whole
+// step bit for bit: the same scripted motion with one dynamic crate far away (which takes the whole step).
+TEST(PhysicsKinematicStep, ReportsAreThoseOfTheWholeStepBitForBit) {
+    struct Seen {
+        std::vector<std::string> log;
+        std::vector<float>
+            numbers;  // every contact's point, normal and separation, and the relative velocity
+    };
+    auto run = [](bool farCrate) {
+        Seen seen;
+        class Keep : public Component {
+        public:
+            explicit Keep(Seen* s) : m_Seen(s) {}
+            void OnCollisionEnter(const Collision& c) override { Add("enter", c); }
+            void OnCollisionStay(const Collision& c) override { Add("stay", c); }
+            void OnCollisionExit(const Collision& c) override { Add("exit", c); }
+
+        private:
+            void Add(const char* what, const Collision& c) {
+                m_Seen->log.push_back(GetSceneObject().GetName() + " " + what + " " + c.object->GetName());
+                for (const ContactPoint& p : c.contacts) {
+                    m_Seen->numbers.insert(
+                        m_Seen->numbers.end(),
+                        {p.point.x, p.point.y, p.point.z, p.normal.x, p.normal.y, p.normal.z, p.separation});
+                }
+                const Vec3 v = c.relativeVelocity;
+                m_Seen->numbers.insert(m_Seen->numbers.end(), {v.x, v.y, v.z});
+            }
+            Seen* m_Seen;
+        };
+        struct Fixture : PhysicsTest {
+            void TestBody() override {}
+            using PhysicsTest::Box;
+            using PhysicsTest::Capsule;
+            using PhysicsTest::engine;
+        } f;
+        Collider& floor = f.Box("floor", Vec3(0, -0.5f, 0), Vec3(8, 1, 2));
+        floor.GetSceneObject().AddComponent<Keep>(&seen);
+        Collider& wall = f.Box("wall", Vec3(3, 1, 0), Vec3(1, 3, 2), Quat::Euler(0, 0, 20));
+        wall.GetSceneObject().AddComponent<Keep>(&seen);
+        Collider& platform = f.Box("platform", Vec3(-2, 0.9f, 0), Vec3(1.5f, 0.3f, 1));
+        platform.GetSceneObject().AddComponent<Rigidbody>()->SetKinematic(true);
+        Collider& hero = f.Capsule("hero", Vec3(-3, 0.95f, 0), 0.3f, 2.0f);
+        Rigidbody* body = hero.GetSceneObject().AddComponent<Rigidbody>();
+        body->SetKinematic(true);
+        body->SetReportKinematicContacts(true);
+        hero.GetSceneObject().AddComponent<Keep>(&seen);
+        if (farCrate) {
+            f.Box("crate", Vec3(500, 10, 0), Vec3(1, 1, 1)).GetSceneObject().AddComponent<Rigidbody>();
+        }
+        // Along the floor, through the platform, into the tilted wall and out again.
+        for (int step = 1; step <= 120; ++step) {
+            const float t = static_cast<float>(step) * 0.02f;
+            body->MovePosition(Vec3(-3.0f + 5.8f * std::sin(t * 1.3f), 0.95f + 0.1f * std::sin(t * 7.0f), 0));
+            f.engine.RunFixedStep();
+        }
+        f.engine.ResetToEmptyScene();
+        return seen;
+    };
+    const Seen fast = run(false), whole = run(true);
+    EXPECT_EQ(fast.log, whole.log);
+    ASSERT_EQ(fast.numbers.size(), whole.numbers.size());
+    EXPECT_GT(fast.log.size(), 200u);
+    for (size_t i = 0; i < fast.numbers.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(fast.numbers[i]), std::bit_cast<uint32_t>(whole.numbers[i])) << i;
+    }
 }
 
 TEST_F(PhysicsReports, IgnoredPairsAndLayersFallThrough) {
