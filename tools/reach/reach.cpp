@@ -16,6 +16,7 @@
 #include "platform/engine.hpp"
 #include "platform/input/input_device.hpp"
 #include "platform/input/input_service.hpp"
+#include "platform/input/step_input_device.hpp"
 #include "platform/log.hpp"
 #include "platform/scene.hpp"
 #include "platform/scene_file.hpp"
@@ -47,30 +48,9 @@ const char* const kReachRope =
  {"id": "rope", "template": "zipline_rope", "overrides": [{"type": "Zipline", "m_Anchor1": {"ref": "rope.a1"},
   "m_Anchor2": {"ref": "rope.a2"}, "m_ColPointTransform": {"ref": "rope.carrier"}}]})";
 
-// Inputs written before each fixed step and delivered per step, as a replayed track delivers them.
-class ScriptDevice final : public InputDevice {
+// The script's inputs, written before each step.
+class ScriptDevice final : public StepInputDevice {
 public:
-    std::map<std::string, float, std::less<>> axes;
-    std::map<std::string, StepButtonState, std::less<>> buttons;
-    uint64_t stateId = 0;
-
-    float GetAxis(std::string_view name) const override {
-        auto it = axes.find(name);
-        return it == axes.end() ? 0.0f : it->second;
-    }
-    bool GetButton(std::string_view name) const override { return GetStepButton(name).held; }
-    bool GetButtonDown(std::string_view name) const override { return GetStepButton(name).pressed; }
-    bool GetButtonUp(std::string_view name) const override { return GetStepButton(name).released; }
-    bool GetKey(std::string_view) const override { return false; }
-    bool GetKeyDown(std::string_view) const override { return false; }
-    bool GetKeyUp(std::string_view) const override { return false; }
-    uint64_t GetStateId() const override { return stateId; }
-    bool DeliversPerStep() const override { return true; }
-    StepButtonState GetStepButton(std::string_view name) const override {
-        auto it = buttons.find(name);
-        return it == buttons.end() ? StepButtonState{} : it->second;
-    }
-
     // Held buttons make their own edges; a re-press is a press now and the release the step after.
     void Hold(const std::string& name, bool held, bool repress = false) {
         StepButtonState& s = buttons[name];

@@ -15,6 +15,7 @@
 #include "input/input_recording.hpp"
 #include "input/player_input.hpp"
 #include "levelbot/runner_policy.hpp"
+#include "platform/input/step_input_device.hpp"
 #include "platform/scene.hpp"
 #include "route/level_session.hpp"
 
@@ -30,31 +31,6 @@ constexpr float kStillVertical = 0.01f;
 // The hero is in a leg's plane within this depth, and in the leg from this far before its first column.
 constexpr float kInPlane = 0.5f;
 constexpr float kBeforeLegStart = 2.5f;
-
-// What the plan asks for, delivered per fixed step as a replayed track delivers it.
-class PlanDevice final : public InputDevice {
-public:
-    std::map<std::string, float, std::less<>> axes;
-    std::map<std::string, StepButtonState, std::less<>> buttons;
-    uint64_t stateId = 0;
-
-    float GetAxis(std::string_view name) const override {
-        auto it = axes.find(name);
-        return it == axes.end() ? 0.0f : it->second;
-    }
-    bool GetButton(std::string_view name) const override { return GetStepButton(name).held; }
-    bool GetButtonDown(std::string_view name) const override { return GetStepButton(name).pressed; }
-    bool GetButtonUp(std::string_view name) const override { return GetStepButton(name).released; }
-    bool GetKey(std::string_view) const override { return false; }
-    bool GetKeyDown(std::string_view) const override { return false; }
-    bool GetKeyUp(std::string_view) const override { return false; }
-    uint64_t GetStateId() const override { return stateId; }
-    bool DeliversPerStep() const override { return true; }
-    StepButtonState GetStepButton(std::string_view name) const override {
-        auto it = buttons.find(name);
-        return it == buttons.end() ? StepButtonState{} : it->second;
-    }
-};
 
 // One button as the plan drives it: held for a number of steps or until released.
 struct ButtonPlan {
@@ -72,7 +48,7 @@ struct HeroView {
 
 class Driver final : public EngineService {
 public:
-    Driver(const RoutePlan& plan, PlanDevice& device, CharacterControllerBase& hero, FinishLevel& finish,
+    Driver(const RoutePlan& plan, StepInputDevice& device, CharacterControllerBase& hero, FinishLevel& finish,
            const PlayOptions& options)
         : m_Plan(plan), m_Device(device), m_Hero(hero), m_Finish(finish), m_Options(options) {
         for (const char* axis : {"Horizontal", "Vertical", "AimHorizontal", "AimVertical"})
@@ -307,7 +283,7 @@ private:
     }
 
     const RoutePlan& m_Plan;
-    PlanDevice& m_Device;
+    StepInputDevice& m_Device;
     CharacterControllerBase& m_Hero;
     FinishLevel& m_Finish;
     const PlayOptions& m_Options;
@@ -338,8 +314,8 @@ std::optional<RoutePlan> ReadRoutePlan(const std::filesystem::path& file, std::s
 
 RouteResult PlayRoute(const RoutePlan& plan, const PlayOptions& options) {
     RouteResult result;
-    auto device = std::make_unique<PlanDevice>();
-    PlanDevice& planDevice = *device;
+    auto device = std::make_unique<StepInputDevice>();
+    StepInputDevice& planDevice = *device;
     LevelSession session(std::move(device), plan.seed);
     Engine& engine = session.GetEngine();
     std::string error;
