@@ -11,6 +11,7 @@
 
 #include "app/run_verifier.hpp"
 #include "character/hero_report.hpp"
+#include "game/build_list.hpp"
 #include "game/flow_report.hpp"
 #include "game/game_prefs.hpp"
 #include "game/game_settings.hpp"
@@ -59,19 +60,6 @@ std::string ShortNumber(double v) {
     char buf[32];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, end);
-}
-
-// Scene 0 menu, 1 results, 2..25 levels 1..24.
-std::vector<BuildEntry> GameBuildList(const std::string& contentDir) {
-    std::vector<BuildEntry> list;
-    list.push_back({"menu", contentDir + "/scenes/menu.json"});
-    list.push_back({"results", contentDir + "/scenes/results.json"});
-    for (int i = 1; i <= 24; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "level%02d", i);
-        list.push_back({name, contentDir + "/scenes/" + name + ".json"});
-    }
-    return list;
 }
 
 // Reminders kept in the data directory and shown on the desktop (headless: only logged), and the menu's
@@ -311,7 +299,7 @@ std::optional<RunSetup> PrepareRun(Engine& engine, const AppOptions& options) {
         return std::nullopt;
     }
     engine.GetRandom().Seed(options.seed);
-    engine.SetBuildList(GameBuildList(VELMAR_CONTENT_DIR));
+    engine.SetBuildList(GameBuildList(std::string(VELMAR_CONTENT_DIR) + "/scenes"));
     // Templates from the same content tree as the scenes, whatever the working directory.
     UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     std::optional<RunSetup> run = InstallServices(engine, options);

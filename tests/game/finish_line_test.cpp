@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "collision/controlled_capsule_collider.hpp"
+#include "game/build_list.hpp"
 #include "game/finish_level.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
@@ -62,14 +63,7 @@ LevelRun StartLevel(int level, InputTrack track) {
     for (const AudioClip& clip : clips) audio->AddClip(clip);
     engine.AddService<AudioService>(std::make_unique<AudioService>(std::move(audio)));
     engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
-    std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
-    for (int i = 1; i <= kLevelCount; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "level%02d", i);
-        build.push_back({n, scenes + n + ".json"});
-    }
-    engine.SetBuildList(build);
+    engine.SetBuildList(GameBuildList(std::string(VELMAR_CONTENT_DIR) + "/scenes"));
     FindPrefs(engine)->SetInt(prefkey::kLevelAt, level + 1);
     EXPECT_TRUE(engine.LoadScene(level + 1));
     run.finish = engine.GetActiveScene().FindComponent<FinishLevel>();

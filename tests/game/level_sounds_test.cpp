@@ -10,6 +10,8 @@
 
 #include "character/grounded_character_controller.hpp"
 #include "collision/controlled_capsule_collider.hpp"
+#include "game/build_list.hpp"
+#include "game/headless_game.hpp"
 #include "game/finish_level.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
@@ -19,12 +21,7 @@
 #include "platform/engine.hpp"
 #include "platform/input/input_service.hpp"
 #include "platform/input/input_track.hpp"
-#include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
-#include "platform/prefs/memory_prefs_store.hpp"
-#include "platform/scene_file.hpp"
-#include "platform/services/local_adverts.hpp"
-#include "platform/ui/ui_system.hpp"
 #include "presentation/checkpoint_lamp.hpp"
 #include "presentation/landing_sound.hpp"
 
@@ -72,26 +69,15 @@ void ReplayAndCountSounds(int level, int minCheckpoints) {
     std::optional<InputTrack> track = ReadTrack(content + "/tracks/" + name + ".track", &error);
     ASSERT_TRUE(track) << error;
     Engine engine;
-    UseSceneFiles(engine, {.templateDirectory = content + "/templates"});
-    engine.GetClock().SetFixedStep(track->fixedStep);
-    engine.GetRandom().Seed(track->seed);
-    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     const int64_t endStep = track->EndStep();
-    engine.AddService<InputService>(
-        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
-    UseUi(engine);
-    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+    UseHeadlessGame(engine, std::move(*track), content);
     auto device = std::make_unique<NullAudioDevice>();
     device->AddDefaultClips();
     NullAudioDevice* audio = device.get();
     engine.AddService<AudioService>(std::make_unique<AudioService>(std::move(device)));
-    const std::string scenes = content + "/scenes/";
-    std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
-    for (int i = 1; i <= level; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "level%02d", i);
-        build.push_back({n, scenes + n + ".json"});
-    }
+    // The list up to this level only.
+    std::vector<BuildEntry> build = GameBuildList(content + "/scenes");
+    build.resize(kFirstLevelBuildIndex + level);
     engine.SetBuildList(build);
     FindPrefs(engine)->SetInt(prefkey::kLevelAt, level + 1);
     ASSERT_TRUE(engine.LoadScene(level + 1));

@@ -12,6 +12,7 @@
 
 #include "character/ability_driver.hpp"
 #include "character/character_controller_base.hpp"
+#include "game/headless_game.hpp"
 #include "game/finish_level.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
@@ -21,12 +22,7 @@
 #include "platform/engine.hpp"
 #include "platform/input/input_service.hpp"
 #include "platform/input/input_track.hpp"
-#include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
-#include "platform/prefs/memory_prefs_store.hpp"
-#include "platform/scene_file.hpp"
-#include "platform/services/local_adverts.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace velmar {
 namespace {
@@ -65,23 +61,8 @@ Replay PlayTrack(int level, const std::filesystem::path& trackFile) {
     EXPECT_TRUE(track) << error;
     if (!track) return {};
     Engine engine;
-    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
-    engine.GetClock().SetFixedStep(track->fixedStep);
-    engine.GetRandom().Seed(track->seed);
-    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     const int64_t endStep = track->EndStep();
-    engine.AddService<InputService>(
-        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
-    UseUi(engine);
-    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
-    std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
-    for (int i = 1; i <= kLevelCount; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "level%02d", i);
-        build.push_back({n, scenes + n + ".json"});
-    }
-    engine.SetBuildList(build);
+    UseHeadlessGame(engine, std::move(*track), VELMAR_CONTENT_DIR);
     FindPrefs(engine)->SetInt(prefkey::kLevelAt, level + 1);
     EXPECT_TRUE(engine.LoadScene(level + 1));
     FinishLevel* finish = engine.GetActiveScene().FindComponent<FinishLevel>();

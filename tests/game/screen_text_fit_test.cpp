@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/build_list.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
 #include "game/progress.hpp"
@@ -41,15 +42,7 @@ protected:
         engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::move(store)));
         ui = &UseUi(engine);
         engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-        const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
-        std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"},
-                                         {"results", scenes + "results.json"}};
-        for (int i = 1; i <= kLevelCount; ++i) {
-            char n[16];
-            std::snprintf(n, sizeof n, "level%02d", i);
-            build.push_back({n, scenes + n + ".json"});
-        }
-        engine.SetBuildList(build);
+        engine.SetBuildList(GameBuildList(std::string(VELMAR_CONTENT_DIR) + "/scenes"));
         // The story was seen, level 1 finished once: the results have something to show.
         prefs->SetInt(prefkey::kFirstTime, 1);
         prefs->SetInt(prefkey::kLevelAt, 3);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "collision/controlled_capsule_collider.hpp"
+#include "game/headless_game.hpp"
 #include "game/finish_level.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
@@ -16,15 +17,10 @@
 #include "platform/engine.hpp"
 #include "platform/input/input_service.hpp"
 #include "platform/input/input_track.hpp"
-#include "platform/input/scripted_input_device.hpp"
 #include "platform/log.hpp"
-#include "platform/prefs/memory_prefs_store.hpp"
 #include "platform/render/camera_math.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/scene_file.hpp"
-#include "platform/services/local_adverts.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace velmar {
 namespace {
@@ -58,26 +54,11 @@ Framing FrameRoute(int level, const std::filesystem::path& trackFile, Window win
     EXPECT_TRUE(track) << error;
     if (!track) return {};
     Engine engine;
-    UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
-    engine.GetClock().SetFixedStep(track->fixedStep);
-    engine.GetRandom().Seed(track->seed);
-    engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
     const int64_t endStep = track->EndStep();
-    engine.AddService<InputService>(
-        std::make_unique<InputService>(std::make_unique<ScriptedInputDevice>(std::move(*track))));
-    UseUi(engine);
-    engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
+    UseHeadlessGame(engine, std::move(*track), VELMAR_CONTENT_DIR);
     NullRenderer renderer;
     renderer.SetViewport(window.width, window.height);
     RenderService& render = engine.AddService(std::make_unique<RenderService>(renderer, engine.Art()));
-    const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
-    std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
-    for (int i = 1; i <= kLevelCount; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "level%02d", i);
-        build.push_back({n, scenes + n + ".json"});
-    }
-    engine.SetBuildList(build);
     FindPrefs(engine)->SetInt(prefkey::kLevelAt, level + 1);
     EXPECT_TRUE(engine.LoadScene(level + 1));
     Scene* scene = &engine.GetActiveScene();

@@ -2,15 +2,13 @@
 
 #include <cstdio>
 
+#include "game/headless_game.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
 #include "game/progress.hpp"
 #include "platform/input/input_service.hpp"
 #include "platform/log.hpp"
-#include "platform/prefs/memory_prefs_store.hpp"
 #include "platform/scene_file.hpp"
-#include "platform/services/local_adverts.hpp"
-#include "platform/ui/ui_system.hpp"
 
 #ifndef VELMAR_CONTENT_DIR
 #define VELMAR_CONTENT_DIR "content"
@@ -29,20 +27,8 @@ std::string LastError() {
 
 LevelSession::LevelSession(std::unique_ptr<InputDevice> device, unsigned long long seed) {
     Log::SetEchoToStderr(false);
-    UseSceneFiles(m_Engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
     m_Engine.GetRandom().Seed(seed);
-    m_Engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
-    m_Engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
-    UseUi(m_Engine);
-    m_Engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-    const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
-    std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"}, {"results", scenes + "results.json"}};
-    for (int i = 1; i <= kLevelCount; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "level%02d", i);
-        build.push_back({n, scenes + n + ".json"});
-    }
-    m_Engine.SetBuildList(build);
+    UseHeadlessGame(m_Engine, std::move(device), VELMAR_CONTENT_DIR);
 }
 
 bool LevelSession::LoadLevel(int level, std::string& error) {

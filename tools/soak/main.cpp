@@ -17,6 +17,7 @@
 #include "abilities/ability_module_manager.hpp"
 #include "character/character_controller_base.hpp"
 #include "collision/controlled_collider.hpp"
+#include "game/headless_game.hpp"
 #include "game/finish_level.hpp"
 #include "game/game_prefs.hpp"
 #include "game/level_timer.hpp"
@@ -27,12 +28,9 @@
 #include "platform/input/input_service.hpp"
 #include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
-#include "platform/prefs/memory_prefs_store.hpp"
 #include "platform/random.hpp"
 #include "platform/scene.hpp"
 #include "platform/scene_file.hpp"
-#include "platform/services/local_adverts.hpp"
-#include "platform/ui/ui_system.hpp"
 
 #ifndef VELMAR_CONTENT_DIR
 #define VELMAR_CONTENT_DIR "content"
@@ -207,22 +205,9 @@ public:
         Log::SetEchoToStderr(false);
         Engine engine;
         engine.GetRandom().Seed(m_Seed);
-        UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
-        engine.AddService<GamePrefs>(std::make_unique<GamePrefs>(std::make_unique<MemoryPrefsStore>()));
         auto device = std::make_unique<SoakDevice>(m_Seed);
         m_Device = device.get();
-        engine.AddService<InputService>(std::make_unique<InputService>(std::move(device)));
-        UseUi(engine);
-        engine.AddService<AdvertService>(std::make_unique<LocalAdvertService>());
-        const std::string scenes = std::string(VELMAR_CONTENT_DIR) + "/scenes/";
-        std::vector<BuildEntry> build = {{"menu", scenes + "menu.json"},
-                                         {"results", scenes + "results.json"}};
-        for (int i = 1; i <= kLevelCount; ++i) {
-            char n[16];
-            std::snprintf(n, sizeof n, "level%02d", i);
-            build.push_back({n, scenes + n + ".json"});
-        }
-        engine.SetBuildList(build);
+        UseHeadlessGame(engine, std::move(device), VELMAR_CONTENT_DIR);
 
         class Driver final : public EngineService {
         public:
