@@ -6,7 +6,6 @@
 #include "abilities/ladder_climb_module.hpp"
 #include "abilities/net_climb_module.hpp"
 #include "abilities/swim_module.hpp"
-#include "platform/log.hpp"
 #include "platform/physics/collider.hpp"
 
 namespace velmar::test {
@@ -65,20 +64,6 @@ AbilityModule* MakeTemplate(SceneObject& o, const std::string& name) {
         m->m_Priority = priority;
     }
     return m;
-}
-
-InputElement Element(const std::string& name, InputType type) {
-    InputElement e;
-    e.m_Name = name;
-    e.m_InputType = type;
-    if (type == InputType::Button) {
-        e.m_ButtonName = name;
-    } else {
-        e.m_HorizontalAxisName = "Horizontal";
-        e.m_VerticalAxisName = "Vertical";
-        e.m_DirectionThreshold = 0.6f;
-    }
-    return e;
 }
 
 Collider& AddBoxCollider(SceneObject& o, Vec3 size, bool trigger, BodyType body = BodyType::Static) {
@@ -143,77 +128,17 @@ SceneObject& AddWater(TestCourse& a_Course, float a_XMin, float a_XMax, float a_
     return *o;
 }
 
-ClimbRig::ClimbRig(const std::function<void(TestCourse&)>& a_Build) {
-    Log::SetEchoToStderr(false);
-    Log::Clear();
-    a_Build(course);
-}
-
-AbilityModule* ClimbRig::Add(const std::string& a_Name) {
-    SceneObject* o = course.GetScene().CreateObject(a_Name + "Template", nullptr, false);
-    AbilityModule* m = MakeTemplate(*o, a_Name);
-    m_Templates.push_back(m);
-    return m;
-}
+ClimbRig::ClimbRig(const std::function<void(TestCourse&)>& a_Build) : HeroRig(a_Build, MakeTemplate) {}
 
 void ClimbRig::Start(Vec3 a_Feet) {
-    collider = &course.AddHero(a_Feet + Vec3{0.0f, kStandingHeight, 0.0f});
-    SceneObject& hero = collider->GetSceneObject();
-    solver = static_cast<CapsuleMovingColliderSolver*>(
-        hero.AttachComponentUninitialised(std::make_unique<CapsuleMovingColliderSolver>()));
-    solver->m_ControlledCollider = collider;
-    collider->m_CapsuleMovingColliderSolver = solver;
-    integrity = static_cast<CapsuleVolumeIntegrity*>(
-        hero.AttachComponentUninitialised(std::make_unique<CapsuleVolumeIntegrity>()));
-    manager = static_cast<AbilityModuleManager*>(
-        hero.AttachComponentUninitialised(std::make_unique<AbilityModuleManager>()));
-    for (AbilityModule* t : m_Templates) manager->m_AbilitySlots.push_back({t, false});
-    controller = static_cast<GroundedCharacterController*>(
-        hero.AttachComponentUninitialised(std::make_unique<GroundedCharacterController>()));
-    controller->m_ControlledCollider = collider;
-    controller->m_AbilityManager = manager;
-    input = static_cast<PlayerInput*>(hero.AttachComponentUninitialised(std::make_unique<PlayerInput>()));
-    input->m_Inputs.push_back(Element("Move", InputType::Direction));
-    input->m_Inputs.push_back(Element("Jump", InputType::Button));
-    input->m_Inputs.push_back(Element("Crouch", InputType::Button));
-    input->m_Inputs.push_back(Element("ClimbRelease", InputType::Button));
-    input->m_CharacterController = controller;
-    course.GetScene().ActivateLoadedComponents();
-    move = input->GetDirectionInput("Move");
+    StartHero(a_Feet, {"Jump", "Crouch", "ClimbRelease"}, /*a_VolumeIntegrity=*/true);
     Hold(15);
-}
-
-void ClimbRig::Button(const std::string& a_Name, bool a_Held) {
-    if (ButtonInput* b = input->GetButton(a_Name)) b->SetOverride(true, a_Held);
 }
 
 void ClimbRig::Press(const std::string& a_Name, int a_HoldSteps) {
     Button(a_Name, true);
     Step(a_HoldSteps);
     Button(a_Name, false);
-}
-
-void ClimbRig::Hold(int a_Steps) {
-    controller->LockMovement(true);
-    Step(a_Steps);
-    controller->LockMovement(false);
-}
-
-int ClimbRig::StepUntil(const std::function<bool()>& a_Done, int a_Limit) {
-    for (int i = 1; i <= a_Limit; ++i) {
-        Step();
-        if (a_Done()) return i;
-    }
-    return -1;
-}
-
-int ClimbRig::StepUntilRunning(const std::string& a_Name, int a_Limit) {
-    return StepUntil([&] { return Running() == a_Name; }, a_Limit);
-}
-
-Vec3 ClimbRig::Feet() {
-    CapsuleTransform& t = collider->GetCapsuleTransform();
-    return P() - t.GetUpDirection() * (t.GetLength() * 0.5f + collider->GetRadius());
 }
 
 Collider* ClimbRig::Body() const { return collider->GetBodyCollider(); }

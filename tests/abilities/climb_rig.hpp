@@ -8,11 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "abilities/ability_module_manager.hpp"
-#include "character/grounded_character_controller.hpp"
-#include "collision/capsule_moving_collider_solver.hpp"
-#include "collision/capsule_volume_integrity.hpp"
-#include "input/player_input.hpp"
+#include "abilities/hero_rig.hpp"
 #include "level/ladder.hpp"
 #include "level/net.hpp"
 #include "level/one_way_platform.hpp"
@@ -46,57 +42,20 @@ Net& AddNet(TestCourse& a_Course, float a_XMin, float a_XMax, float a_YMin, floa
 // A water volume on the water layer.
 SceneObject& AddWater(TestCourse& a_Course, float a_XMin, float a_XMax, float a_YMin, float a_YMax);
 
-class ClimbRig {
+class ClimbRig : public HeroRig {
 public:
     explicit ClimbRig(const std::function<void(TestCourse&)>& a_Build);
 
-    // Adds a module template with the hero's name, priority and values ("LadderClimb", "NetClimb", "Swim",
-    // "DropDown"); call before Start.
-    AbilityModule* Add(const std::string& a_Name);
-    template <class T>
-    T* AddAs(const std::string& a_Name) {
-        return dynamic_cast<T*>(Add(a_Name));
-    }
+    // Module names for Add: "LadderClimb", "NetClimb", "Swim", "DropDown".
+
     // Makes the hero with the bottom of its capsule at a_Feet, then lets the clock run past the start-up
     // windows (a fresh controller counts as having just jumped, a fresh climb as cooling down) with the hero
     // held in place.
     void Start(Vec3 a_Feet);
 
-    template <class T>
-    T* Module(const std::string& a_Name) {
-        return dynamic_cast<T*>(manager->GetModuleWithName(a_Name));
-    }
-    std::string Running() const { return controller->GetRunningModuleName(); }
-    std::string Sprite() const { return controller->GetCurrentSpriteState(); }
-
-    // The stick, as an override gives it: always at full length.
-    void Move(Vec2 a_Direction) { move->SetOverride(true, a_Direction); }
-    void Button(const std::string& a_Name, bool a_Held);
     // Presses a button for a_HoldSteps steps, then lets go.
     void Press(const std::string& a_Name, int a_HoldSteps = 1);
-    void Step(int a_Steps = 1) { course.Step(a_Steps); }
-    void Hold(int a_Steps);
-    // Steps until a_Done is true (at most a_Limit steps); the steps taken, or -1.
-    int StepUntil(const std::function<bool()>& a_Done, int a_Limit);
-    int StepUntilRunning(const std::string& a_Name, int a_Limit);
-
-    Vec2 V() const { return collider->m_Velocity; }
-    Vec3 P() const { return collider->GetSceneObject().GetPosition(); }
-    Vec3 Feet();
     Collider* Body() const;
-    double Now() { return course.GetEngine().GetClock().GetFixedTime(); }
-
-    TestCourse course;
-    ControlledCapsuleCollider* collider = nullptr;
-    CapsuleMovingColliderSolver* solver = nullptr;
-    CapsuleVolumeIntegrity* integrity = nullptr;
-    GroundedCharacterController* controller = nullptr;
-    PlayerInput* input = nullptr;
-    AbilityModuleManager* manager = nullptr;
-    DirectionInput* move = nullptr;
-
-private:
-    std::vector<AbilityModule*> m_Templates;
 };
 
 }  // namespace velmar::test

@@ -11,7 +11,6 @@
 #include "abilities/wall_run_module.hpp"
 #include "abilities/wall_sliding_module.hpp"
 #include "abilities/wall_stick_module.hpp"
-#include "platform/log.hpp"
 
 namespace velmar::test {
 namespace {
@@ -84,94 +83,16 @@ AbilityModule* MakeTemplate(SceneObject& o, const std::string& name) {
     return m;
 }
 
-InputElement Element(const std::string& name, InputType type) {
-    InputElement e;
-    e.m_Name = name;
-    e.m_InputType = type;
-    if (type == InputType::Button) {
-        e.m_ButtonName = name;
-    } else {
-        e.m_HorizontalAxisName = "Horizontal";
-        e.m_VerticalAxisName = "Vertical";
-        e.m_DirectionThreshold = 0.6f;
-    }
-    return e;
-}
-
 }  // namespace
 
-WallRig::WallRig(const std::function<void(TestCourse&)>& a_Build) {
-    Log::SetEchoToStderr(false);
-    Log::Clear();
-    a_Build(course);
-}
+WallRig::WallRig(const std::function<void(TestCourse&)>& a_Build) : HeroRig(a_Build, MakeTemplate) {}
 
-AbilityModule* WallRig::Add(const std::string& a_Name) {
-    SceneObject* o = course.GetScene().CreateObject(a_Name + "Template", nullptr, false);
-    AbilityModule* m = MakeTemplate(*o, a_Name);
-    m_Templates.push_back(m);
-    return m;
-}
-
-void WallRig::Start(Vec3 a_Feet) {
-    collider = &course.AddHero(a_Feet + Vec3{0.0f, kStandingHeight, 0.0f});
-    SceneObject& hero = collider->GetSceneObject();
-    solver = static_cast<CapsuleMovingColliderSolver*>(
-        hero.AttachComponentUninitialised(std::make_unique<CapsuleMovingColliderSolver>()));
-    solver->m_ControlledCollider = collider;
-    collider->m_CapsuleMovingColliderSolver = solver;
-    manager = static_cast<AbilityModuleManager*>(
-        hero.AttachComponentUninitialised(std::make_unique<AbilityModuleManager>()));
-    for (AbilityModule* t : m_Templates) manager->m_AbilitySlots.push_back({t, false});
-    controller = static_cast<GroundedCharacterController*>(
-        hero.AttachComponentUninitialised(std::make_unique<GroundedCharacterController>()));
-    controller->m_ControlledCollider = collider;
-    controller->m_AbilityManager = manager;
-    input = static_cast<PlayerInput*>(hero.AttachComponentUninitialised(std::make_unique<PlayerInput>()));
-    input->m_Inputs.push_back(Element("Move", InputType::Direction));
-    input->m_Inputs.push_back(Element("Jump", InputType::Button));
-    input->m_Inputs.push_back(Element("Crouch", InputType::Button));
-    input->m_CharacterController = controller;
-    course.GetScene().ActivateLoadedComponents();
-    move = input->GetDirectionInput("Move");
-}
-
-void WallRig::Button(const std::string& a_Name, bool a_Held) {
-    if (ButtonInput* b = input->GetButton(a_Name)) b->SetOverride(true, a_Held);
-}
+void WallRig::Start(Vec3 a_Feet) { StartHero(a_Feet, {"Jump", "Crouch"}, /*a_VolumeIntegrity=*/false); }
 
 void WallRig::Jump(int a_HoldSteps) {
     Button("Jump", true);
     Step(a_HoldSteps);
     Button("Jump", false);
-}
-
-void WallRig::Hold(int a_Steps) {
-    controller->LockMovement(true);
-    Step(a_Steps);
-    controller->LockMovement(false);
-}
-
-int WallRig::StepUntil(const std::function<bool()>& a_Done, int a_Limit) {
-    for (int i = 1; i <= a_Limit; ++i) {
-        Step();
-        if (a_Done()) return i;
-    }
-    return -1;
-}
-
-int WallRig::StepUntilRunning(const std::string& a_Name, int a_Limit) {
-    return StepUntil([&] { return Running() == a_Name; }, a_Limit);
-}
-
-Vec3 WallRig::Feet() {
-    CapsuleTransform& t = collider->GetCapsuleTransform();
-    return P() - t.GetUpDirection() * (t.GetLength() * 0.5f + collider->GetRadius());
-}
-
-Vec3 WallRig::Head() {
-    CapsuleTransform& t = collider->GetCapsuleTransform();
-    return P() + t.GetUpDirection() * (t.GetLength() * 0.5f + collider->GetRadius());
 }
 
 }  // namespace velmar::test
