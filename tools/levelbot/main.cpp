@@ -12,36 +12,15 @@
 #include "game/level_timer.hpp"
 #include "input/input_recording.hpp"
 #include "levelbot/runner_policy.hpp"
-#include "platform/input/input_device.hpp"
+#include "platform/input/step_input_device.hpp"
 #include "route/level_session.hpp"
 
 namespace velmar {
 namespace {
 
-// Values set by the bot before each fixed step, delivered per step like a replayed track.
-class BotDevice final : public InputDevice {
-public:
-    float horizontal = 0.0f;
-    StepButtonState jump;
-    uint64_t stateId = 0;
-
-    float GetAxis(std::string_view name) const override { return name == "Horizontal" ? horizontal : 0.0f; }
-    bool GetButton(std::string_view name) const override { return name == "Jump" && jump.held; }
-    bool GetButtonDown(std::string_view name) const override { return name == "Jump" && jump.pressed; }
-    bool GetButtonUp(std::string_view name) const override { return name == "Jump" && jump.released; }
-    bool GetKey(std::string_view) const override { return false; }
-    bool GetKeyDown(std::string_view) const override { return false; }
-    bool GetKeyUp(std::string_view) const override { return false; }
-    uint64_t GetStateId() const override { return stateId; }
-    bool DeliversPerStep() const override { return true; }
-    StepButtonState GetStepButton(std::string_view name) const override {
-        return name == "Jump" ? jump : StepButtonState{};
-    }
-};
-
 int Run(int level, const std::string& output, const RunnerPolicy& policy, double maxSeconds) {
-    auto device = std::make_unique<BotDevice>();
-    BotDevice* bot = device.get();
+    auto device = std::make_unique<StepInputDevice>();
+    StepInputDevice* bot = device.get();
     route::LevelSession session(std::move(device));
     Engine& engine = session.GetEngine();
     std::string error;
@@ -64,21 +43,21 @@ int Run(int level, const std::string& output, const RunnerPolicy& policy, double
     // game (the stopwatch counts frame time).
     class Driver final : public EngineService {
     public:
-        Driver(BotDevice& d, CharacterControllerBase& h, FinishLevel& f, const RunnerPolicy& p)
+        Driver(StepInputDevice& d, CharacterControllerBase& h, FinishLevel& f, const RunnerPolicy& p)
             : bot(d), hero(h), finish(f), policy(p) {}
         void OnFixedStepBegin(Engine& engine) override {
             if (finish.HasFinished() && finishedAt < 0) finishedAt = 0;
             if (finishedAt >= 0) ++finishedAt;
-            bot.horizontal = finishedAt >= 0 ? 0.0f : 1.0f;
+            bot.axes["Horizontal"] = finishedAt >= 0 ? 0.0f : 1.0f;
             if (finishedAt < 0 && hero.GetCollider()->IsGrounded() && jumpLeft == 0)
                 jumpLeft = DecideRunnerJump(engine, hero, policy);
             const bool jumping = jumpLeft > 0;
-            bot.jump = {jumping, jumping && !wasJumping, !jumping && wasJumping};
+            bot.buttons["Jump"] = {jumping, jumping && !wasJumping, !jumping && wasJumping};
             wasJumping = jumping;
             if (jumpLeft > 0) --jumpLeft;
             ++bot.stateId;
         }
-        BotDevice& bot;
+        StepInputDevice& bot;
         CharacterControllerBase& hero;
         FinishLevel& finish;
         const RunnerPolicy& policy;
