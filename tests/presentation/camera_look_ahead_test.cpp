@@ -39,7 +39,9 @@ class CameraLookAheadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetEchoToStderr(false);
-        const std::string path = ::testing::TempDir() + "look_ahead_runway.json";
+        // One file per test: ctest runs this fixture's tests side by side in one temporary directory.
+        const std::string path = ::testing::TempDir() + "look_ahead_runway_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
         std::ofstream(path) << kRunway;
         UseSceneFiles(engine, {.templateDirectory = std::string(VELMAR_CONTENT_DIR) + "/templates"});
         auto device = std::make_unique<test::FakeInputDevice>();
