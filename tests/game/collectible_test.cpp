@@ -83,6 +83,7 @@ TEST_F(Collect, TheHeroTouchingItPlaysItsSoundAndItVanishesThenGoesASecondLater)
     ASSERT_TRUE(w.Load(Collectible("NoType", "")));
     w.Frames(2);
     SceneObject& gem = w.Object("Gem");
+    const Ref<SceneObject> gemRef(&gem);  // read after the gem is freed
     Touch();
     EXPECT_TRUE(Log::Contains("Do NoType Command"));
     EXPECT_TRUE(w.IsSoundPlaying("Gem"));
@@ -92,9 +93,9 @@ TEST_F(Collect, TheHeroTouchingItPlaysItsSoundAndItVanishesThenGoesASecondLater)
     ASSERT_EQ(Bursts(w).size(), 1u) << "the burst is spawned where it was";
     EXPECT_EQ(Bursts(w)[0]->GetPosition(), Vec3(0, 1, 0));
     w.Seconds(0.9);
-    EXPECT_TRUE(gem.IsAlive());
+    EXPECT_FALSE(gemRef.IsMissing());
     w.Seconds(0.2);
-    EXPECT_FALSE(gem.IsAlive());
+    EXPECT_TRUE(gemRef.IsMissing());
     w.Seconds(1.0);
     EXPECT_TRUE(Bursts(w).empty()) << "the burst removes itself once played";
 }

@@ -75,7 +75,7 @@ TEST_F(Throw, AKnifeFliesTheWayTheHeroFacesAndIsGoneAfterTwoSeconds) {
         EXPECT_EQ(w.Object("SpriteHook").GetLocalScale().x, sense);
         const float heroX = w.Object("Hero").GetPosition().x;
         Fire();
-        SceneObject* knife = LastKnife();
+        Ref<SceneObject> knife = LastKnife();
         ASSERT_NE(knife, nullptr);
         EXPECT_EQ(w.On<SpriteAnimator>("Visual").GetCurrentAnimationName(),
                   std::optional<std::string>("Throw"));
@@ -90,11 +90,11 @@ TEST_F(Throw, AKnifeFliesTheWayTheHeroFacesAndIsGoneAfterTwoSeconds) {
         EXPECT_NEAR(knife->GetPosition().y, 1.25f, 0.01f);
         const float x0 = knife->GetPosition().x;
         w.Seconds(0.5);
-        ASSERT_TRUE(knife->IsAlive());
+        ASSERT_FALSE(knife.IsMissing());
         EXPECT_NEAR((knife->GetPosition().x - x0) * sense, 0.5f * k.speed, 0.6f);
         EXPECT_GT((knife->GetPosition().x - heroX) * sense, 10.0f);
         w.Seconds(1.6);
-        EXPECT_FALSE(knife->IsAlive()) << "a knife lives two seconds";
+        EXPECT_TRUE(knife.IsMissing()) << "a knife lives two seconds";
     }
 }
 
@@ -104,11 +104,12 @@ TEST_F(Throw, KillsAPatrollingEnemyAndIsDestroyed) {
         R"({"id": "walk", "name": "Wolf", "template": "wolf", "position": [-12, 0, 0],)"
         R"( "overrides": [{"type": "backandforth", "back": [-14, 0, 0], "forth": [-10, 0, 0], "speed": 0.5}]})");
     SceneObject& boar = w.Object("Boar");
+    const Ref<SceneObject> boarRef(&boar);  // read after the body is freed
     Fire();
-    SceneObject* knife = LastKnife();
+    Ref<SceneObject> knife = LastKnife();
     ASSERT_NE(knife, nullptr);
     w.Seconds(0.4);
-    EXPECT_FALSE(knife->IsAlive());
+    EXPECT_TRUE(knife.IsMissing());
     EXPECT_EQ(Log::Count("met"), 1);
     EXPECT_TRUE(boar.GetComponent<backandforth>()->dead);
     EXPECT_TRUE(w.IsSoundPlaying("Boar"));
@@ -118,6 +119,7 @@ TEST_F(Throw, KillsAPatrollingEnemyAndIsDestroyed) {
     // The other way, the wolf patrols: it freezes where the knife meets it.
     Face(-1.0f);
     SceneObject& wolf = w.Object("Wolf");
+    const Ref<SceneObject> wolfRef(&wolf);
     Fire();
     w.Seconds(0.6);
     ASSERT_TRUE(wolf.GetComponent<backandforth>()->dead);
@@ -126,10 +128,10 @@ TEST_F(Throw, KillsAPatrollingEnemyAndIsDestroyed) {
     w.Seconds(1.0);
     EXPECT_EQ(wolf.GetPosition(), frozen);
     EXPECT_EQ(wolf.GetComponent<backandforth>()->phase, phase);
-    EXPECT_FALSE(boar.IsAlive()) << "a body lies two seconds";
-    EXPECT_TRUE(wolf.IsAlive());
+    EXPECT_TRUE(boarRef.IsMissing()) << "a body lies two seconds";
+    EXPECT_FALSE(wolfRef.IsMissing());
     w.Seconds(1.2);
-    EXPECT_FALSE(wolf.IsAlive());
+    EXPECT_TRUE(wolfRef.IsMissing());
 }
 
 TEST_F(Throw, AnEnemyTheHeroRunsIntoKillsHimAndAttacks) {
@@ -179,10 +181,10 @@ TEST_F(Throw, WallsAndOtherVolumesEndAKnifeButTheHeroRopesCornersAndKnivesDoNot)
         world.pad->Press("Fire");
         world.Frames(1);
         world.pad->Release("Fire");
-        SceneObject* knife = world.On<Throwable>("Thrower").GetLastKnife();
+        Ref<SceneObject> knife = world.On<Throwable>("Thrower").GetLastKnife();
         ASSERT_NE(knife, nullptr);
         world.Seconds(0.5);  // 14 units of flight
-        EXPECT_EQ(!knife->IsAlive(), c.ends);
+        EXPECT_EQ(knife.IsMissing(), c.ends);
         EXPECT_EQ(Log::Count("met"), 0);
     }
 }
@@ -193,31 +195,31 @@ TEST_F(Throw, TwoQuickThrowsBothFly) {
     w.Frames(1);
     w.pad->Release("Fire");
     w.Frames(2);
-    SceneObject* first = LastKnife();
+    Ref<SceneObject> first = LastKnife();
     w.pad->Press("Fire");
     w.Frames(1);
     w.pad->Release("Fire");
     w.Frames(1);
-    SceneObject* second = LastKnife();
+    Ref<SceneObject> second = LastKnife();
     ASSERT_NE(first, second);
     w.Seconds(0.3);
-    EXPECT_TRUE(first->IsAlive());
-    EXPECT_TRUE(second->IsAlive());
+    EXPECT_FALSE(first.IsMissing());
+    EXPECT_FALSE(second.IsMissing());
 }
 
 TEST_F(Throw, AnEnemyWithoutAPatrolOrAlreadyDeadOnlyEndsTheKnife) {
     LoadCourse(Boar("Stray", 6.0f, /*patrol=*/false) + "," + Boar("Dead", -6.0f));
     w.Object("Dead").GetComponent<backandforth>()->dead = true;
     Fire();
-    SceneObject* knife = LastKnife();
+    Ref<SceneObject> knife = LastKnife();
     w.Seconds(0.4);
-    EXPECT_FALSE(knife->IsAlive());
+    EXPECT_TRUE(knife.IsMissing());
     EXPECT_EQ(Log::Count("met"), 1);
     Face(-1.0f);
     Fire();
     knife = LastKnife();
     w.Seconds(0.4);
-    EXPECT_FALSE(knife->IsAlive());
+    EXPECT_TRUE(knife.IsMissing());
     EXPECT_EQ(Log::Count("met"), 2);
     w.Seconds(2.5);
     EXPECT_TRUE(w.Object("Dead").IsAlive()) << "only a kill removes an enemy";
@@ -252,7 +254,7 @@ TEST_F(Throw, ADeadHeroThrowsNothing) {
     w.Frames(1);
     // The hero dies in the step that latched the press: his input is switched off with the press latched.
     w.Object("Hero").GetComponent<PlayerInput>()->SetEnabled(false);
-    SceneObject* knife = LastKnife();
+    Ref<SceneObject> knife = LastKnife();
     w.pad->Release("Fire");
     w.Seconds(1.0);
     EXPECT_EQ(LastKnife(), knife) << "no knife every step from a press left latched";
