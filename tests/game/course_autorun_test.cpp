@@ -12,22 +12,14 @@
 #include "game/finish_level.hpp"
 #include "game/level_timer.hpp"
 #include "input/touch_controls.hpp"
-#include "levelc/level_source.hpp"
 #include "support/course_replay.hpp"
+#include "support/course_source.hpp"
 
 namespace velmar {
 namespace {
 
 TEST(CourseAutorun, TheCommittedSceneMatchesItsSource) {
-    const std::string content = VELMAR_CONTENT_DIR;
-    const std::string source = content + "/courses/course_autorun.lvl";
-    std::string error;
-    auto level = levels::ParseLevel(test::ReadTextFile(source), source, error);
-    ASSERT_TRUE(level) << error;
-    auto expansion = levels::ExpandLevel(*level, error);
-    ASSERT_TRUE(expansion) << error;
-    EXPECT_EQ(test::ReadTextFile(content + "/scenes/course_autorun.json"), expansion->sceneJson)
-        << "stale: run velmar-levelc content/courses/course_autorun.lvl content/scenes/course_autorun.json";
+    test::ExpectCourseSceneMatchesItsSource("autorun");
 }
 
 TEST(CourseAutorun, TheRouteOnlyJumpsSlidesAndSprintsAndTheHeroRunsToTheFinish) {

@@ -11,22 +11,14 @@
 #include "game/finish_level.hpp"
 #include "game/level_timer.hpp"
 #include "input/touch_controls.hpp"
-#include "levelc/level_source.hpp"
 #include "support/course_replay.hpp"
+#include "support/course_source.hpp"
 
 namespace velmar {
 namespace {
 
 TEST(CourseHover, TheCommittedSceneMatchesItsSource) {
-    const std::string content = VELMAR_CONTENT_DIR;
-    const std::string source = content + "/courses/course_hover.lvl";
-    std::string error;
-    auto level = levels::ParseLevel(test::ReadTextFile(source), source, error);
-    ASSERT_TRUE(level) << error;
-    auto expansion = levels::ExpandLevel(*level, error);
-    ASSERT_TRUE(expansion) << error;
-    EXPECT_EQ(test::ReadTextFile(content + "/scenes/course_hover.json"), expansion->sceneJson)
-        << "stale: run velmar-levelc content/courses/course_hover.lvl content/scenes/course_hover.json";
+    test::ExpectCourseSceneMatchesItsSource("hover");
 }
 
 TEST(CourseHover, TheRouteFliesThroughTheCaveToTheFinish) {

@@ -15,28 +15,19 @@
 #include "game/throwable.hpp"
 #include "game/trap_door_demo.hpp"
 #include "level/backandforth.hpp"
-#include "levelc/level_source.hpp"
 #include "platform/animation/animator_component.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "platform/render/render_components.hpp"
 #include "presentation/gate_look.hpp"
 #include "support/course_replay.hpp"
+#include "support/course_source.hpp"
 
 namespace velmar {
 namespace {
 
-const std::string kContent = VELMAR_CONTENT_DIR;
-
 TEST(CourseProps, TheSceneIsWhatTheLevelToolMakesOfTheCourseSource) {
-    std::string error;
-    auto level = levels::ParseLevel(test::ReadTextFile(kContent + "/courses/course_props.lvl"),
-                                    "course_props.lvl", error);
-    ASSERT_TRUE(level) << error;
-    auto expansion = levels::ExpandLevel(*level, error);
-    ASSERT_TRUE(expansion) << error;
-    EXPECT_EQ(expansion->sceneJson, test::ReadTextFile(kContent + "/scenes/course_props.json"))
-        << "regenerate it: velmar-levelc content/courses/course_props.lvl content/scenes/course_props.json";
+    test::ExpectCourseSceneMatchesItsSource("props");
 }
 
 TEST(CourseProps, TheRecordedRouteThrowsTeleportsCollectsAndFinishes) {

@@ -22,20 +22,14 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "support/course_replay.hpp"
+#include "support/course_source.hpp"
 
 namespace velmar {
 namespace {
 
 TEST(CourseRides, TheCommittedSceneMatchesItsSource) {
-    const std::string content = VELMAR_CONTENT_DIR;
-    const std::string source = content + "/courses/course_rides.lvl";
-    std::string error;
-    auto level = levels::ParseLevel(test::ReadTextFile(source), source, error);
-    ASSERT_TRUE(level) << error;
-    auto expansion = levels::ExpandLevel(*level, error);
-    ASSERT_TRUE(expansion) << error;
-    EXPECT_EQ(test::ReadTextFile(content + "/scenes/course_rides.json"), expansion->sceneJson)
-        << "stale: run velmar-levelc content/courses/course_rides.lvl content/scenes/course_rides.json";
+    const auto expansion = test::ExpectCourseSceneMatchesItsSource("rides");
+    ASSERT_TRUE(expansion);
     for (const levels::Gap& g : expansion->gaps)
         EXPECT_FALSE(g.bridgedBy.empty()) << "gap after " << g.fromColumn;
 }
